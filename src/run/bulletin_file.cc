@@ -1,0 +1,20 @@
+#include "run/bulletin_file.h"
+
+#include "run/disk.h"
+#include "run/messages.h"
+
+bool write_bulletin(const std::string& path, std::string_view bytes,
+                    std::FILE* out) {
+  int error = 0;
+  switch (replace_file(path, bytes, error)) {
+    case ReplaceResult::kReplaced:
+      return true;
+    case ReplaceResult::kOpenFailed:
+      cfg_error(out);
+      return false;
+    case ReplaceResult::kWriteFailed:
+      report_error(out, "Error writing", path, error);
+      return false;
+  }
+  return false;
+}

@@ -1,0 +1,13 @@
+// Writing one bulletin to the path KORVANEX.CFG names for it, with the run's
+// reports when that fails.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Replaces the file at `path` with `bytes`. When it cannot be opened, prints
+// the configuration error; when a write or the close fails, prints one line
+// with the path and the system's reason. Either way returns false.
+bool write_bulletin(const std::string& path, std::string_view bytes,
+                    std::FILE* out);

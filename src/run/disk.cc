@@ -1,0 +1,99 @@
+#include "run/disk.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The system's error code for a failed stdio call, never 0.
+int last_error() { return errno != 0 ? errno : EIO; }
+
+// A path the system cannot take whole: empty, or cut short by a NUL byte,
+// which would make it name another file than the one configured.
+bool unusable_path(const std::string& path) {
+  return path.empty() || path.find('\0') != std::string::npos;
+}
+
+}  // namespace
+
+int read_stream(std::FILE* file, std::string& bytes) {
+  std::array<char, 4096> chunk{};
+  errno = 0;
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+    bytes.append(chunk.data(), got);
+  }
+  return std::ferror(file) != 0 ? last_error() : 0;
+}
+
+int read_whole_file(const char* path, std::string& bytes) {
+  errno = 0;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return last_error();
+  const int error = read_stream(file, bytes);
+  std::fclose(file);
+  return error;
+}
+
+int create_new_file(const char* path, std::FILE*& file) {
+  errno = 0;
+#ifdef _WIN32
+  const int fd = _open(path, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY,
+                       _S_IREAD | _S_IWRITE);
+  if (fd < 0) return last_error();
+  file = _fdopen(fd, "w+b");
+  if (file == nullptr) {
+    const int error = last_error();
+    _close(fd);
+    return error;
+  }
+#else
+  const int fd = open(path, O_CREAT | O_EXCL | O_RDWR, 0666);
+  if (fd < 0) return last_error();
+  file = fdopen(fd, "w+b");
+  if (file == nullptr) {
+    const int error = last_error();
+    close(fd);
+    return error;
+  }
+#endif
+  return 0;
+}
+
+int write_stream(std::FILE* file, std::string_view bytes) {
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    return last_error();
+  }
+  return std::fflush(file) != 0 ? last_error() : 0;
+}
+
+int close_stream(std::FILE* file) {
+  errno = 0;
+  return std::fclose(file) != 0 ? last_error() : 0;
+}
+
+ReplaceResult replace_file(const std::string& path, std::string_view bytes,
+                           int& error) {
+  if (unusable_path(path)) {
+    error = ENOENT;
+    return ReplaceResult::kOpenFailed;
+  }
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "w+b");
+  if (file == nullptr) {
+    error = last_error();
+    return ReplaceResult::kOpenFailed;
+  }
+  error = write_stream(file, bytes);
+  const int close_error = close_stream(file);
+  if (error == 0) error = close_error;
+  return error == 0 ? ReplaceResult::kReplaced : ReplaceResult::kWriteFailed;
+}

@@ -1,0 +1,33 @@
+// korvanex: rewrites the board's two "last netmail transfer" bulletins with
+// the time of this run. It takes no arguments; KORVANEX.CFG in the current
+// directory names the bulletins, and a first run asks for them.
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "bulletins/ascii_writer.h"
+#include "bulletins/color_writer.h"
+#include "bulletins/stamp.h"
+#include "run/bulletin_file.h"
+#include "run/config.h"
+#include "texts/texts.h"
+
+int main() {
+  // The stamp is taken first, so a first run carries its starting time even
+  // when its questions are answered later.
+  const std::string net_time = make_stamp(std::time(nullptr));
+
+  BulletinPaths paths;
+  if (!obtain_paths(stdin, stdout, paths)) return 1;
+
+  if (!write_bulletin(paths.color_name, color_bulletin(BULLETIN, net_time),
+                      stdout)) {
+    return 1;
+  }
+  if (!write_bulletin(paths.ascii_name, ascii_bulletin(BULLETIN_ASC, net_time),
+                      stdout)) {
+    return 1;
+  }
+  return 0;
+}

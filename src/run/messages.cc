@@ -1,0 +1,27 @@
+#include "run/messages.h"
+
+#include <cstring>
+#include <string>
+
+void write_console(std::FILE* out, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fflush(out);
+}
+
+void cfg_error(std::FILE* out) {
+  write_console(out, "Error In KORVANEX.CFG.\n");
+  write_console(
+      out,
+      "\nDelete KORVANEX.CFG and KORVANEX will make a new CFG file for you.\n");
+}
+
+void report_error(std::FILE* out, std::string_view what, std::string_view path,
+                  int error) {
+  std::string line(what);
+  line += ' ';
+  line += path;
+  line += ": ";
+  line += std::strerror(error);
+  line += '\n';
+  write_console(out, line);
+}

@@ -1,0 +1,11 @@
+// The built-in texts. Each is kept as a data file beside this header, in the
+// raw CP437 bytes an ANSI editor saves, and embedded into the program when it
+// is built.
+#pragma once
+
+#include <string_view>
+
+// The color bulletin's template: ANSI skyline with break marks and stamp field.
+extern const std::string_view BULLETIN;
+// The ASCII bulletin's template: the same skyline as plain CP437 lines.
+extern const std::string_view BULLETIN_ASC;

@@ -1,0 +1,158 @@
+#include "korvanex_process.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The user and group the unprivileged runs take: nobody and nogroup.
+constexpr const char* kNobody = "65534";
+
+std::vector<std::string> split_words(const char* text) {
+  std::vector<std::string> words;
+  std::istringstream stream(text == nullptr ? "" : text);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+// A private temporary file, unlinked at once, holding `bytes`.
+int temp_fd_with(const std::string& bytes) {
+  std::string pattern = (fs::temp_directory_path() / "korvanex-in-XXXXXX").string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  unlink(pattern.c_str());
+  if (!bytes.empty() &&
+      write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    throw std::runtime_error("cannot write the input file");
+  }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+std::string read_all_fd(int fd) {
+  std::string bytes;
+  lseek(fd, 0, SEEK_SET);
+  std::array<char, 4096> chunk{};
+  ssize_t got = 0;
+  while ((got = read(fd, chunk.data(), chunk.size())) > 0) {
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (fs::temp_directory_path() / "korvanex-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  // Give back any rights a test took away, so everything can be removed.
+  for (auto it = fs::recursive_directory_iterator(path_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+  }
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+void ScratchDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream file(path_ / name, std::ios::binary);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file) throw std::runtime_error("cannot write " + name);
+}
+
+std::map<std::string, std::string> ScratchDir::files() const {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(path_)) {
+    if (entry.is_regular_file()) {
+      found[fs::relative(entry.path(), path_).generic_string()] = read_file(entry.path());
+    }
+  }
+  return found;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    ADD_FAILURE() << "cannot read " << path;
+    return {};
+  }
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool running_as_root() { return geteuid() == 0; }
+
+RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
+  std::vector<std::string> argv;
+  if (options.unprivileged && running_as_root()) {
+    argv = {"setpriv", std::string("--reuid=") + kNobody,
+            std::string("--regid=") + kNobody, "--clear-groups", "--"};
+  }
+  for (auto& word : split_words(std::getenv("KORVANEX_RUNNER"))) argv.push_back(word);
+  const char* bin = std::getenv("KORVANEX_BIN");
+  argv.emplace_back(bin != nullptr && *bin != '\0' ? bin : KORVANEX_BIN);
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  env.insert(env.end(), options.env.begin(), options.env.end());
+
+  const int in_fd = options.input ? temp_fd_with(*options.input) : -1;
+  const int out_fd = temp_fd_with("");
+  const int err_fd = temp_fd_with("");
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (in_fd >= 0) {
+      dup2(in_fd, STDIN_FILENO);
+    } else {
+      close(STDIN_FILENO);
+    }
+    dup2(out_fd, STDOUT_FILENO);
+    dup2(err_fd, STDERR_FILENO);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  int wait_status = 0;
+  while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  RunResult result;
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.out = read_all_fd(out_fd);
+  result.err = read_all_fd(err_fd);
+  if (in_fd >= 0) close(in_fd);
+  close(out_fd);
+  close(err_fd);
+  return result;
+}

@@ -1,0 +1,57 @@
+// Runs the built korvanex as a real process in a scratch directory, for the
+// end-to-end tests, and reads back every file it leaves.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A fresh empty directory, removed with everything in it at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes `bytes` to the file `name` inside the directory.
+  void write(const std::string& name, const std::string& bytes) const;
+  // Every regular file below the directory, by relative path, with its bytes.
+  std::map<std::string, std::string> files() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// How one run of korvanex went.
+struct RunResult {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string out;  // everything it wrote to standard output
+  std::string err;  // everything it wrote to standard error
+};
+
+// How to start it.
+struct RunOptions {
+  // Standard input's bytes; nullopt starts it with standard input closed.
+  std::optional<std::string> input = std::string();
+  std::vector<std::string> args;
+  // Run as user and group nobody, so file permissions hold even for root.
+  bool unprivileged = false;
+  // Extra environment entries, NAME=value.
+  std::vector<std::string> env;
+};
+
+// Starts korvanex in `dir` and waits for it. The program is the one built
+// beside the tests, or $KORVANEX_BIN; $KORVANEX_RUNNER (for instance "wine")
+// is put in front of it when set.
+RunResult run_korvanex(const std::filesystem::path& dir,
+                       const RunOptions& options = {});
+
+// Reads a whole file; fails the calling test when it cannot.
+std::string read_file(const std::filesystem::path& path);
+
+// True when the tests run as root, where permissions stop nothing.
+bool running_as_root();

@@ -1,0 +1,287 @@
+// The whole run, end to end: korvanex started as a real process in a scratch
+// directory, its exit status, its output and every file it leaves checked.
+
+#include <ctime>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "bulletins/ascii_writer.h"
+#include "bulletins/color_writer.h"
+#include "bulletins/stamp.h"
+#include "korvanex_process.h"
+#include "texts/texts.h"
+
+namespace {
+
+const std::string kColorPrompt = "Please Enter Color Bulletin Name & Path.\n=>";
+const std::string kAsciiPrompt = "Please Enter ASCII Bulletin Name & Path.\n=>";
+const std::string kPrompts = kColorPrompt + kAsciiPrompt;
+const std::string kCfgError =
+    "Error In KORVANEX.CFG.\n"
+    "\nDelete KORVANEX.CFG and KORVANEX will make a new CFG file for you.\n";
+// What a run that wrote both bulletins prints after any dialog.
+const std::string kSuccessOutput;
+
+// The stamp an ASCII bulletin carries, read from the place of its field.
+std::string stamp_in_ascii_bulletin(const std::string& file) {
+  const std::size_t field = BULLETIN_ASC.find('@');
+  std::size_t line_feeds = 0;
+  for (std::size_t i = 0; i < field; ++i) line_feeds += BULLETIN_ASC[i] == '\n';
+  return file.substr(field + line_feeds, kStampLength);
+}
+
+// Checks that `stamp` is the local time of a moment within [before, after].
+void expect_stamp_between(const std::string& stamp, std::time_t before,
+                          std::time_t after) {
+  for (std::time_t t = before; t <= after; ++t) {
+    if (make_stamp(t) == stamp) return;
+  }
+  ADD_FAILURE() << "stamp \"" << stamp << "\" is not the time of the run";
+}
+
+// A run in a fresh directory, with the moments just before and after it.
+struct TimedRun {
+  RunResult result;
+  std::time_t before;
+  std::time_t after;
+};
+
+TimedRun timed_run(const ScratchDir& dir, const RunOptions& options = {}) {
+  TimedRun run{};
+  run.before = std::time(nullptr);
+  run.result = run_korvanex(dir.path(), options);
+  run.after = std::time(nullptr);
+  return run;
+}
+
+// The files a successful run leaves: the configuration as given, and both
+// bulletins exactly as the writers make them with the run's stamp.
+std::map<std::string, std::string> expected_files(const std::string& cfg,
+                                                  const std::string& color_path,
+                                                  const std::string& ascii_path,
+                                                  const std::string& stamp) {
+  std::map<std::string, std::string> files{{"KORVANEX.CFG", cfg}};
+  files[color_path] = color_bulletin(BULLETIN, stamp);
+  files[ascii_path] = ascii_bulletin(BULLETIN_ASC, stamp);
+  return files;
+}
+
+// Runs korvanex on `cfg` and expects both bulletins written, as `color` and
+// `ascii`, with nothing asked.
+void expect_bulletins_written(const std::string& cfg, const std::string& color,
+                              const std::string& ascii,
+                              const std::vector<std::string>& args = {}) {
+  ScratchDir dir;
+  dir.write("KORVANEX.CFG", cfg);
+  RunOptions options;
+  options.args = args;
+  const TimedRun run = timed_run(dir, options);
+  EXPECT_EQ(run.result.status, 0);
+  EXPECT_EQ(run.result.out, kSuccessOutput);
+  const auto files = dir.files();
+  ASSERT_EQ(files.count(ascii), 1U) << "no ASCII bulletin " << ascii;
+  const std::string stamp = stamp_in_ascii_bulletin(files.at(ascii));
+  expect_stamp_between(stamp, run.before, run.after);
+  EXPECT_EQ(files, expected_files(cfg, color, ascii, stamp));
+}
+
+TEST(FirstRun, AsksTwiceWritesTheConfigurationAndBothBulletins) {
+  ScratchDir dir;
+  RunOptions options;
+  options.input = "C:\\BBS\\NEWS.ANS\nC:\\BBS\\NEWS.ASC\n";
+  const TimedRun run = timed_run(dir, options);
+  EXPECT_EQ(run.result.status, 0);
+  EXPECT_EQ(run.result.out, kPrompts + kSuccessOutput);
+  EXPECT_EQ(run.result.err, "");
+  const auto files = dir.files();
+  const std::string cfg = "C:\\BBS\\NEWS.ANS\r\nC:\\BBS\\NEWS.ASC";
+  ASSERT_EQ(files.count("KORVANEX.CFG"), 1U);
+  EXPECT_EQ(files.at("KORVANEX.CFG"), cfg);
+  EXPECT_EQ(files.at("KORVANEX.CFG").size(), 32U);
+  ASSERT_EQ(files.count("C:\\BBS\\NEWS.ASC"), 1U);
+  const std::string stamp = stamp_in_ascii_bulletin(files.at("C:\\BBS\\NEWS.ASC"));
+  expect_stamp_between(stamp, run.before, run.after);
+  EXPECT_EQ(files, expected_files(cfg, "C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC", stamp));
+
+  // The second run asks nothing and leaves the configuration as it was.
+  const TimedRun second = timed_run(dir, options);
+  EXPECT_EQ(second.result.status, 0);
+  EXPECT_EQ(second.result.out, kSuccessOutput);
+  EXPECT_EQ(dir.files().at("KORVANEX.CFG"), cfg);
+}
+
+TEST(FirstRun, AnswersAtTheEndOfInputAreEmpty) {
+  struct {
+    const char* name;
+    std::optional<std::string> input;
+    std::string cfg;
+  } const cases[] = {
+      {"input at its end at the first prompt", std::string(), "\r\n"},
+      {"input closed", std::nullopt, "\r\n"},
+      {"input at its end at the second prompt", std::string("a.ans\n"), "a.ans\r\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    RunOptions options;
+    options.input = c.input;
+    const RunResult result = run_korvanex(dir.path(), options);
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.out, kPrompts + kCfgError) << c.name;
+    // Whatever the first path wrote stays; the empty second path fails.
+    auto files = dir.files();
+    EXPECT_EQ(files["KORVANEX.CFG"], c.cfg) << c.name;
+    files.erase("KORVANEX.CFG");
+    if (c.cfg == "a.ans\r\n") {
+      ASSERT_EQ(files.size(), 1U) << c.name;
+      EXPECT_EQ(files.begin()->first, "a.ans") << c.name;
+    } else {
+      EXPECT_TRUE(files.empty()) << c.name;
+    }
+  }
+}
+
+TEST(FirstRun, TakesLongAnswersWhole) {
+  ScratchDir dir;
+  const std::string color(200, 'c');
+  const std::string ascii(200, 'a');
+  RunOptions options;
+  options.input = color + "\r\n" + ascii + "\r\n";
+  const RunResult result = run_korvanex(dir.path(), options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kPrompts + kSuccessOutput);
+  const auto files = dir.files();
+  EXPECT_EQ(files.at("KORVANEX.CFG"), color + "\r\n" + ascii);
+  EXPECT_EQ(files.count(color), 1U);
+  EXPECT_EQ(files.count(ascii), 1U);
+  EXPECT_EQ(files.size(), 3U);
+}
+
+TEST(ReadingTheConfiguration, AcceptsEveryFormOfTheTwoLines) {
+  const std::string long_name(200, 'n');
+  struct {
+    const char* name;
+    std::string cfg;
+    std::string color;
+    std::string ascii;
+  } const cases[] = {
+      {"CR LF", "news.ans\r\nnews.asc", "news.ans", "news.asc"},
+      {"LF", "news.ans\nnews.asc", "news.ans", "news.asc"},
+      {"second line ends in a line end", "news.ans\r\nnews.asc\r\n", "news.ans",
+       "news.asc"},
+      {"0x1A after the second path", "news.ans\r\nnews.asc\x1A" "junk", "news.ans",
+       "news.asc"},
+      {"paths longer than 80 characters", long_name + ".ans\r\n" + long_name + ".asc",
+       long_name + ".ans", long_name + ".asc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_bulletins_written(c.cfg, c.color, c.ascii);
+  }
+}
+
+TEST(ReadingTheConfiguration, IgnoresCommandLineArguments) {
+  expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc",
+                           {"--help", "-v", "other.cfg"});
+}
+
+TEST(ConfigurationError, StopsAtTheFirstBulletinThatCannotBeOpened) {
+  struct {
+    const char* name;
+    std::string cfg;
+    std::vector<std::string> written;  // bulletins present afterwards
+  } const cases[] = {
+      {"color path in a missing directory", "nodir/news.ans\r\nnews.asc", {}},
+      {"ASCII path in a missing directory", "news.ans\r\nnodir/news.asc", {"news.ans"}},
+      {"empty file", "", {}},
+      {"0x1A at the start", "\x1A" "news.ans\r\nnews.asc", {}},
+      {"empty first line", "\r\nnews.asc", {}},
+      {"one line only", "news.ans", {"news.ans"}},
+      {"one line and a line end", "news.ans\r\n", {"news.ans"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("KORVANEX.CFG", c.cfg);
+    const RunResult result = run_korvanex(dir.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, kCfgError);
+    auto files = dir.files();
+    EXPECT_EQ(files["KORVANEX.CFG"], c.cfg);
+    files.erase("KORVANEX.CFG");
+    ASSERT_EQ(files.size(), c.written.size());
+    for (const auto& name : c.written) {
+      ASSERT_EQ(files.count(name), 1U) << name;
+      // The color bulletin written before the failure is complete.
+      const std::string& bytes = files.at(name);
+      EXPECT_EQ(bytes.size(), color_bulletin(BULLETIN, std::string(kStampLength, ' ')).size());
+      EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    }
+  }
+}
+
+TEST(Bulletins, ReplaceWhatWasThereBefore) {
+  ScratchDir dir;
+  const std::string cfg = "news.ans\r\nnews.asc";
+  dir.write("KORVANEX.CFG", cfg);
+  dir.write("news.ans", std::string(100000, 'X'));
+  dir.write("news.asc", std::string(100000, 'Y'));
+  const TimedRun run = timed_run(dir);
+  EXPECT_EQ(run.result.status, 0);
+  const auto files = dir.files();
+  const std::string stamp = stamp_in_ascii_bulletin(files.at("news.asc"));
+  expect_stamp_between(stamp, run.before, run.after);
+  EXPECT_EQ(files, expected_files(cfg, "news.ans", "news.asc", stamp));
+}
+
+TEST(Bulletins, BothPathsNamingOneFileLeaveTheAsciiBulletin) {
+  ScratchDir dir;
+  const std::string cfg = "news.txt\r\nnews.txt";
+  dir.write("KORVANEX.CFG", cfg);
+  const TimedRun run = timed_run(dir);
+  EXPECT_EQ(run.result.status, 0);
+  EXPECT_EQ(run.result.out, kSuccessOutput);
+  const auto files = dir.files();
+  ASSERT_EQ(files.size(), 2U);
+  const std::string stamp = stamp_in_ascii_bulletin(files.at("news.txt"));
+  expect_stamp_between(stamp, run.before, run.after);
+  EXPECT_EQ(files.at("news.txt"), ascii_bulletin(BULLETIN_ASC, stamp));
+}
+
+TEST(UnusableConfiguration, NamesKorvanexCfgAndAsksNothing) {
+  struct {
+    const char* name;
+    bool cfg_present;
+    std::string expected_out;
+  } const cases[] = {
+      {"no file, directory read-only",
+       false, "Error creating KORVANEX.CFG: Permission denied\n"},
+      {"file present but unreadable",
+       true, "Error reading KORVANEX.CFG: Permission denied\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    if (c.cfg_present) {
+      dir.write("KORVANEX.CFG", "news.ans\r\nnews.asc");
+      std::filesystem::permissions(dir.path() / "KORVANEX.CFG",
+                                   std::filesystem::perms::none);
+    }
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                        std::filesystem::perms::others_read |
+                        std::filesystem::perms::others_exec);
+    RunOptions options;
+    options.unprivileged = true;
+    options.input = "a.ans\na.asc\n";
+    const RunResult result = run_korvanex(dir.path(), options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, c.expected_out);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    const auto files = dir.files();
+    EXPECT_EQ(files.size(), c.cfg_present ? 1U : 0U);
+  }
+}
+
+}  // namespace

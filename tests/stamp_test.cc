@@ -1,0 +1,105 @@
+#include "bulletins/stamp.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sets the time zone for one test and restores the previous one after it.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    had_ = std::getenv("TZ") != nullptr;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~TimeZone() {
+    if (had_) {
+      setenv("TZ", saved_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  TimeZone(const TimeZone&) = delete;
+  TimeZone& operator=(const TimeZone&) = delete;
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
+struct CalendarCase {
+  std::time_t bintime;
+  const char* stamp;
+};
+
+TEST(MakeStamp, FormatsUtcTimesWithZeroPaddedFields) {
+  const TimeZone utc("UTC0");
+  const CalendarCase cases[] = {
+      {1780650187, "Fri Jun 05 09:03:07 2026"},  // the day padded with a zero
+      {2214172800, "Thu Mar 01 00:00:00 2040"},  // 1st of a month, midnight, past 2038
+      {2147483648, "Tue Jan 19 03:14:08 2038"},  // one second past 32-bit time
+      {951868799, "Tue Feb 29 23:59:59 2000"},   // leap day, last second
+      {0, "Thu Jan 01 00:00:00 1970"},
+  };
+  for (const auto& c : cases) {
+    const std::string stamp = make_stamp(c.bintime);
+    EXPECT_EQ(stamp, c.stamp) << c.bintime;
+    EXPECT_EQ(stamp.size(), kStampLength);
+  }
+}
+
+TEST(MakeStamp, ShowsTheWallClockOfTheLocalZone) {
+  // Five hours behind UTC and no daylight saving: Friday 04:03:07.
+  const TimeZone zone("EST5");
+  EXPECT_EQ(make_stamp(1780650187), "Fri Jun 05 04:03:07 2026");
+  // Crossing midnight backwards changes the weekday, day and month.
+  EXPECT_EQ(make_stamp(2214172800), "Wed Feb 29 19:00:00 2040");
+}
+
+TEST(FormatStamp, UsesEnglishNamesForEveryWeekdayAndMonth) {
+  std::tm when{};
+  when.tm_year = 126;
+  when.tm_mday = 1;
+  const char* weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (int m = 0; m < 12; ++m) {
+    when.tm_mon = m;
+    when.tm_wday = m % 7;
+    EXPECT_EQ(format_stamp(when), std::string(weekdays[m % 7]) + " " +
+                                      months[m] + " 01 00:00:00 2026");
+  }
+}
+
+struct StampTemplateCase {
+  const char* name;
+  std::string text;
+  std::string expected;
+};
+
+TEST(StampTemplate, ReplacesExactlyTheFieldAtTheFirstAt) {
+  const std::string stamp = "Fri Jun 05 09:03:07 2026";
+  const StampTemplateCase cases[] = {
+      {"ruler", "ab@23456789012345678901234\n",
+       "abFri Jun 05 09:03:07 2026\n"},
+      {"room to spare", "@" + std::string(32, ' ') + "x",
+       stamp + std::string(9, ' ') + "x"},
+      {"only the first @", "@" + std::string(23, '.') + "@.",
+       stamp + "@."},
+      {"no field", "no field here", "no field here"},
+      {"too little room", "xx@" + std::string(22, ' '),
+       "xx@" + std::string(22, ' ')},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    stamp_template(text, stamp);
+    EXPECT_EQ(text, c.expected) << c.name;
+  }
+}
+
+}  // namespace
