@@ -10,19 +10,11 @@
 #include "bulletins/ascii_writer.h"
 #include "bulletins/color_writer.h"
 #include "bulletins/stamp.h"
+#include "expected_output.h"
 #include "korvanex_process.h"
 #include "texts/texts.h"
 
 namespace {
-
-const std::string kColorPrompt = "Please Enter Color Bulletin Name & Path.\n=>";
-const std::string kAsciiPrompt = "Please Enter ASCII Bulletin Name & Path.\n=>";
-const std::string kPrompts = kColorPrompt + kAsciiPrompt;
-const std::string kCfgError =
-    "Error In KORVANEX.CFG.\n"
-    "\nDelete KORVANEX.CFG and KORVANEX will make a new CFG file for you.\n";
-// What a run that wrote both bulletins prints after any dialog.
-const std::string kSuccessOutput;
 
 // The stamp an ASCII bulletin carries, read from the place of its field.
 std::string stamp_in_ascii_bulletin(const std::string& file) {
