@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -116,9 +117,16 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   argv.emplace_back(bin != nullptr && *bin != '\0' ? bin : KORVANEX_BIN);
   argv.insert(argv.end(), options.args.begin(), options.args.end());
 
+  // The run sees the test's own environment under the C locale, so that the
+  // console passes the panel's bytes unchanged; options.env overrides both.
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::map<std::string, std::string> overrides = {{"LC_ALL", "LC_ALL=C"}};
+  for (const auto& entry : options.env) overrides[name_of(entry)] = entry;
   std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-  env.insert(env.end(), options.env.begin(), options.env.end());
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (overrides.count(name_of(*e)) == 0) env.emplace_back(*e);
+  }
+  for (const auto& [name, entry] : overrides) env.push_back(entry);
 
   const int in_fd = options.input ? temp_fd_with(*options.input) : -1;
   const int out_fd = temp_fd_with("");

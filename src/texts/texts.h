@@ -9,3 +9,5 @@
 extern const std::string_view BULLETIN;
 // The ASCII bulletin's template: the same skyline as plain CP437 lines.
 extern const std::string_view BULLETIN_ASC;
+// The closing credits panel, shown on the console after a successful run.
+extern const std::string_view VORLAN_ADD;
