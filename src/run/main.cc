@@ -11,9 +11,13 @@
 #include "bulletins/stamp.h"
 #include "run/bulletin_file.h"
 #include "run/config.h"
+#include "run/console.h"
+#include "run/standard_streams.h"
 #include "texts/texts.h"
 
 int main() {
+  prepare_standard_streams();
+
   // The stamp is taken first, so a first run carries its starting time even
   // when its questions are answered later.
   const std::string net_time = make_stamp(std::time(nullptr));
@@ -29,5 +33,7 @@ int main() {
                       stdout)) {
     return 1;
   }
+
+  show_panel(stdout, VORLAN_ADD);
   return 0;
 }
