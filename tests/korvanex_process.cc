@@ -141,7 +141,14 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     } else {
       close(STDIN_FILENO);
     }
-    dup2(out_fd, STDOUT_FILENO);
+    if (!options.output_file) {
+      dup2(out_fd, STDOUT_FILENO);
+    } else if (options.output_file->empty()) {
+      close(STDOUT_FILENO);
+    } else {
+      const int fd = open(options.output_file->c_str(), O_WRONLY);
+      if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(125);
+    }
     dup2(err_fd, STDERR_FILENO);
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());

@@ -42,6 +42,9 @@ struct RunOptions {
   bool unprivileged = false;
   // Extra environment entries, NAME=value.
   std::vector<std::string> env;
+  // Standard output: captured into RunResult::out when nullopt, else the file
+  // at this path opened for writing ("/dev/full", say); "" starts it closed.
+  std::optional<std::string> output_file;
 };
 
 // Starts korvanex in `dir` and waits for it. The program is the one built
