@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds korvanex and its tests with AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer and runs the whole suite, the end-to-end runs of
+# the sanitized korvanex included. Any report fails the check: it aborts the
+# program that made it, so the test that started it fails, and it is also
+# written to a report file that is looked for once the suite has run, so that
+# a report from a run whose test expected no particular status fails too.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source .ci/packages.sh
+
+need_packages g++ cmake make libgtest-dev util-linux
+
+reports="$(mktemp -d)"
+trap 'rm -rf "$reports"' EXIT
+# The unprivileged end-to-end runs (user nobody) write their reports here too.
+chmod 1777 "$reports"
+
+# abort_on_error: a report ends the program by SIGABRT, never by an exit
+# status the tests could mistake for korvanex's own 0 or 1.
+common="halt_on_error=1:abort_on_error=1:disable_coredump=1:log_path=${reports}/report"
+export ASAN_OPTIONS="${common}:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+export UBSAN_OPTIONS="${common}:print_stacktrace=1"
+export LSAN_OPTIONS="${common}"
+
+cmake --preset asan
+cmake --build --preset asan
+status=0
+ctest --preset asan || status=$?
+
+shopt -s nullglob
+found=("$reports"/report*)
+if [ ${#found[@]} -gt 0 ]; then
+  echo "Sanitizer reports:"
+  for report in "${found[@]}"; do
+    echo "--- ${report##*/}"
+    cat "$report"
+  done
+  exit 1
+fi
+if [ "$status" -ne 0 ]; then
+  echo "The test suite failed under the sanitizers"
+fi
+exit "$status"
