@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Fuzzes the reader of KORVANEX.CFG for a bounded time: clang's libFuzzer
+# with AddressSanitizer and UndefinedBehaviorSanitizer, started from the seed
+# files in tests/corpus/config. A crash, a sanitizer report, a wrong reading,
+# a slow input or too much memory fails the check; the input that caused it
+# is printed so that it can be added to the seeds.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source .ci/packages.sh
+
+need_packages clang libclang-rt-14-dev cmake make
+
+if ! command -v clang++ >/dev/null; then
+  echo "clang++ is missing: cannot build the fuzz target"
+  exit 1
+fi
+
+cmake --preset fuzz
+cmake --build --preset fuzz --target config_fuzzer
+
+# The fuzzer adds what it finds to its corpus: it works on a copy, so the
+# repository's seeds stay as they are.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/corpus" "$work/artifacts"
+cp tests/corpus/config/* "$work/corpus/"
+
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:disable_coredump=1:detect_leaks=1"
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
+
+status=0
+# 50 seconds of fuzzing; the outer limit only catches a fuzzer that hangs.
+timeout --kill-after=10 80 build/fuzz/tests/fuzz/config_fuzzer \
+  -max_total_time=50 -timeout=5 -rss_limit_mb=2048 -max_len=4096 \
+  -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
+  "$work/corpus" || status=$?
+
+shopt -s nullglob
+artifacts=("$work"/artifacts/*)
+for artifact in "${artifacts[@]}"; do
+  echo "--- ${artifact##*/} (as hex):"
+  od -An -tx1 -v "$artifact" | head -n 40
+done
+if [ "$status" -ne 0 ] || [ ${#artifacts[@]} -gt 0 ]; then
+  echo "The configuration reader failed under the fuzzer (status ${status})"
+  exit 1
+fi
