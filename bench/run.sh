@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Benchmark of one whole korvanex run against the floor: bench/floor.c, the
+# least C program that reads the same KORVANEX.CFG and writes as many bytes to
+# the same two files and to standard output.
+#
+# Both are measured in a prepared scratch directory, started the way a
+# mailer's hook starts them (a bare environment, standard input from
+# /dev/null, standard output to a file), once with LC_ALL=C and once with
+# LANG=C.UTF-8:
+#   instructions   total Ir under valgrind's callgrind, which repeats exactly;
+#   peak memory    "Maximum resident set size" of GNU time -v, the median of
+#                  five runs.
+# Prints both figures for both programs and their ratios, as a Markdown
+# table, and exits with status 1 when a ratio is above the target of 1.2.
+#
+# Usage: bench/run.sh        (from anywhere; builds the release preset)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source .ci/packages.sh
+
+need_packages gcc cmake make valgrind time
+
+readonly target=1.2
+readonly rss_runs=5
+
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
+korvanex="$PWD/build/release/korvanex"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+work="$scratch/board"
+mkdir "$work"
+printf 'NEWS.ANS\r\nNEWS.ASC' >"$work/KORVANEX.CFG"
+
+# Runs "$@" in the board directory as a mailer's hook would, under the locale
+# setting $locale (one VAR=value).
+hook_run() {
+  (cd "$work" && env -i PATH=/usr/bin:/bin "$locale" "$@" </dev/null >"$scratch/stdout")
+}
+
+# Builds the floor for the current $locale at $floor: it writes exactly as
+# many bytes as a real korvanex run does there (the panel's bytes on standard
+# output depend on the locale's character set).
+build_floor() {
+  hook_run "$korvanex" || { echo "korvanex failed in $work" >&2; exit 1; }
+  color_bytes=$(stat -c %s "$work/NEWS.ANS")
+  ascii_bytes=$(stat -c %s "$work/NEWS.ASC")
+  panel_bytes=$(stat -c %s "$scratch/stdout")
+  floor="$scratch/floor-${locale%%=*}"
+  cc -O2 -DCOLOR_BYTES="$color_bytes" -DASCII_BYTES="$ascii_bytes" \
+    -DPANEL_BYTES="$panel_bytes" -o "$floor" bench/floor.c
+}
+
+# Total instructions of one run of "$@".
+instructions() {
+  local out="$scratch/callgrind.out"
+  hook_run valgrind --tool=callgrind --callgrind-out-file="$out" "$@" 2>/dev/null
+  awk '/^(summary|totals):/ { print $2; exit }' "$out"
+}
+
+# Median peak resident set size, in KiB, of $rss_runs runs of "$@".
+peak_rss() {
+  local i
+  for ((i = 0; i < rss_runs; ++i)); do
+    hook_run /usr/bin/time -f '%M' -o "$scratch/rss" "$@"
+    cat "$scratch/rss"
+  done | sort -n | sed -n "$(((rss_runs + 1) / 2))p"
+}
+
+echo "korvanex $(git describe --always --dirty 2>/dev/null || echo '?') on $(uname -m)"
+echo
+echo "| Environment | Bytes written (colour, ASCII, stdout) | Measure | korvanex | floor | Ratio |"
+echo "|---|---|---|---:|---:|---:|"
+
+status=0
+for locale in LC_ALL=C LANG=C.UTF-8; do
+  build_floor
+  bytes="$color_bytes, $ascii_bytes, $panel_bytes"
+  k_ir=$(instructions "$korvanex")
+  f_ir=$(instructions "$floor")
+  k_rss=$(peak_rss "$korvanex")
+  f_rss=$(peak_rss "$floor")
+  for row in "instructions:$k_ir:$f_ir" "peak RSS (KiB):$k_rss:$f_rss"; do
+    IFS=: read -r measure mine theirs <<<"$row"
+    ratio=$(awk -v a="$mine" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
+    verdict=""
+    if awk -v a="$mine" -v b="$theirs" -v t="$target" 'BEGIN { exit !(a > t * b) }'; then
+      verdict=" (over $target)"
+      status=1
+    fi
+    echo "| $locale | $bytes | $measure | $mine | $theirs | $ratio$verdict |"
+  done
+done
+
+echo
+if [ "$status" -eq 0 ]; then
+  echo "Within the target: korvanex costs at most ${target}x the floor."
+else
+  echo "Over the target of ${target}x the floor." >&2
+fi
+exit "$status"
