@@ -106,9 +106,44 @@ std::string read_file(const fs::path& path) {
 
 bool running_as_root() { return geteuid() == 0; }
 
+bool running_under_wine() {
+  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
+  if (runner.empty()) return false;
+  const std::string name = fs::path(runner.front()).filename().string();
+  return name == "wine" || name == "wine64";
+}
+
+std::string program_path(const fs::path& path) {
+  if (!running_under_wine()) return path.string();
+  std::string windows = "Z:" + path.lexically_normal().string();
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+namespace {
+
+// The Wine prefix owned by nobody, or "" when none was given.
+std::string nobody_wine_prefix() {
+  const char* prefix = std::getenv("KORVANEX_NOBODY_WINEPREFIX");
+  return prefix != nullptr ? prefix : "";
+}
+
+}  // namespace
+
+std::string unprivileged_runs_unavailable() {
+  if (running_under_wine() && running_as_root() && nobody_wine_prefix().empty()) {
+    return "Wine as user nobody needs a prefix nobody owns: set "
+           "KORVANEX_NOBODY_WINEPREFIX";
+  }
+  return "";
+}
+
 RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   std::vector<std::string> argv;
-  if (options.unprivileged && running_as_root()) {
+  const bool as_nobody = options.unprivileged && running_as_root();
+  if (as_nobody) {
     argv = {"setpriv", std::string("--reuid=") + kNobody,
             std::string("--regid=") + kNobody, "--clear-groups", "--"};
   }
@@ -121,6 +156,9 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   // console passes the panel's bytes unchanged; options.env overrides both.
   auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
   std::map<std::string, std::string> overrides = {{"LC_ALL", "LC_ALL=C"}};
+  if (as_nobody && running_under_wine() && !nobody_wine_prefix().empty()) {
+    overrides["WINEPREFIX"] = "WINEPREFIX=" + nobody_wine_prefix();
+  }
   for (const auto& entry : options.env) overrides[name_of(entry)] = entry;
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {

@@ -58,3 +58,18 @@ std::string read_file(const std::filesystem::path& path);
 
 // True when the tests run as root, where permissions stop nothing.
 bool running_as_root();
+
+// True when korvanex is korvanex.exe started through Wine ($KORVANEX_RUNNER
+// is wine or wine64), so it sees Windows paths and Windows' file system.
+bool running_under_wine();
+
+// `path`, an absolute path of this machine, as the program sees it: itself
+// on Linux, and under Wine the same place on drive Z:, which Wine maps onto
+// the root directory (/tmp/x becomes Z:\tmp\x).
+std::string program_path(const std::filesystem::path& path);
+
+// Why runs with RunOptions::unprivileged cannot be made here, or "" when they
+// can. Wine refuses a prefix its user does not own, so root running the
+// tests under Wine needs $KORVANEX_NOBODY_WINEPREFIX, a prefix owned by
+// nobody, which those runs then take as their WINEPREFIX.
+std::string unprivileged_runs_unavailable();

@@ -79,23 +79,48 @@ void expect_bulletins_written(const std::string& cfg, const std::string& color,
   EXPECT_EQ(files, expected_files(cfg, color, ascii, stamp));
 }
 
+// The bulletin paths a first run is answered with, and the files they give.
+struct FirstRunPaths {
+  std::string color;       // the answers, as typed
+  std::string ascii;
+  std::string color_file;  // the bulletins, relative to the scratch directory
+  std::string ascii_file;
+};
+
+// On Linux C:\BBS\NEWS.ANS is one file name with backslashes in it, in the
+// current directory. On Windows it is a drive path whose directory is not
+// there, so under Wine the answers are drive paths with backslashes too, but
+// of a BBS directory made inside the scratch directory.
+FirstRunPaths first_run_paths(const ScratchDir& dir) {
+  if (!running_under_wine()) {
+    return {"C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC", "C:\\BBS\\NEWS.ANS",
+            "C:\\BBS\\NEWS.ASC"};
+  }
+  std::filesystem::create_directory(dir.path() / "BBS");
+  const std::string bbs = program_path(dir.path() / "BBS");
+  return {bbs + "\\NEWS.ANS", bbs + "\\NEWS.ASC", "BBS/NEWS.ANS", "BBS/NEWS.ASC"};
+}
+
 TEST(FirstRun, AsksTwiceWritesTheConfigurationAndBothBulletins) {
   ScratchDir dir;
+  const FirstRunPaths paths = first_run_paths(dir);
   RunOptions options;
-  options.input = "C:\\BBS\\NEWS.ANS\nC:\\BBS\\NEWS.ASC\n";
+  options.input = paths.color + "\n" + paths.ascii + "\n";
   const TimedRun run = timed_run(dir, options);
   EXPECT_EQ(run.result.status, 0);
   EXPECT_EQ(run.result.out, kPrompts + kSuccessOutput);
   EXPECT_EQ(run.result.err, "");
   const auto files = dir.files();
-  const std::string cfg = "C:\\BBS\\NEWS.ANS\r\nC:\\BBS\\NEWS.ASC";
+  const std::string cfg = paths.color + "\r\n" + paths.ascii;
   ASSERT_EQ(files.count("KORVANEX.CFG"), 1U);
   EXPECT_EQ(files.at("KORVANEX.CFG"), cfg);
-  EXPECT_EQ(files.at("KORVANEX.CFG").size(), 32U);
-  ASSERT_EQ(files.count("C:\\BBS\\NEWS.ASC"), 1U);
-  const std::string stamp = stamp_in_ascii_bulletin(files.at("C:\\BBS\\NEWS.ASC"));
+  if (!running_under_wine()) {
+    EXPECT_EQ(files.at("KORVANEX.CFG").size(), 32U);
+  }
+  ASSERT_EQ(files.count(paths.ascii_file), 1U);
+  const std::string stamp = stamp_in_ascii_bulletin(files.at(paths.ascii_file));
   expect_stamp_between(stamp, run.before, run.after);
-  EXPECT_EQ(files, expected_files(cfg, "C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC", stamp));
+  EXPECT_EQ(files, expected_files(cfg, paths.color_file, paths.ascii_file, stamp));
 
   // The second run asks nothing and leaves the configuration as it was.
   const TimedRun second = timed_run(dir, options);
@@ -242,6 +267,9 @@ TEST(Bulletins, BothPathsNamingOneFileLeaveTheAsciiBulletin) {
 }
 
 TEST(UnusableConfiguration, NamesKorvanexCfgAndAsksNothing) {
+  if (const std::string why = unprivileged_runs_unavailable(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   struct {
     const char* name;
     bool cfg_present;
