@@ -1,0 +1,319 @@
+// Bad input and faults, end to end: korvanex started on a broken
+// configuration, an unwritable bulletin, a full device, a closed console or
+// an early end of input. Each case checks the exit status, the exact
+// standard output and every file afterwards, and that no file the run failed
+// on or had not reached yet was touched.
+//
+// run_test.cc already holds the neighbouring cases, which are not repeated
+// here: standard input closed or at its end at the prompts, a path in a
+// missing directory, empty paths, 0x1A at the start, a lone path with no line
+// end, an unreadable KORVANEX.CFG in a read-only directory, both paths naming
+// one file, and bulletins replaced over other content.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bulletins/ascii_writer.h"
+#include "bulletins/color_writer.h"
+#include "bulletins/stamp.h"
+#include "expected_output.h"
+#include "korvanex_process.h"
+#include "texts/texts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Files = std::map<std::string, std::string>;
+
+// Stand-ins in an expected file list for the bulletins this run writes,
+// which carry the run's stamp and so are only known afterwards.
+const std::string kNewColor = "<the color bulletin of this run>";
+const std::string kNewAscii = "<the ASCII bulletin of this run>";
+
+const std::string kCfg = "news.ans\r\nnews.asc";
+const std::string kOldColor = "an older color bulletin\r\n";
+const std::string kOldAscii = "an older ASCII bulletin\r\n";
+const std::string kMegabyte(1 << 20, 'm');
+
+// One fault and what korvanex must make of it.
+struct FaultCase {
+  const char* name;
+  std::optional<std::string> cfg;  // KORVANEX.CFG's bytes; nullopt: no file
+  std::optional<std::string> input = std::string();  // nullopt: stdin closed
+  Files before{};                     // other files there beforehand
+  std::vector<std::string> dirs{};    // directories there beforehand
+  std::vector<std::string> readonly{};  // files of `before` made read-only
+  bool unprivileged = false;          // run as nobody, so permissions hold
+  // Standard output as in RunOptions: captured, "" closed, or this file.
+  std::optional<std::string> output_file{};
+  // Needs Linux itself: /dev/full, closed descriptors, setpriv and modes.
+  // Skipped when korvanex runs through $KORVANEX_RUNNER (Wine, say).
+  bool linux_only = false;
+  int status = 1;
+  std::string out{};  // standard output, when captured
+  Files after{};      // every file afterwards, KORVANEX.CFG included
+};
+
+const FaultCase kCases[] = {
+    // A full device: the write fails, which is reported and ends the run.
+    {.name = "color bulletin on a full device",
+     .cfg = "/dev/full\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .linux_only = true,
+     .out = "Error writing /dev/full: No space left on device\n",
+     .after = {{"KORVANEX.CFG", "/dev/full\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII bulletin on a full device",
+     .cfg = "news.ans\r\n/dev/full",
+     .before = {{"news.ans", kOldColor}},
+     .linux_only = true,
+     .out = "Error writing /dev/full: No space left on device\n",
+     .after = {{"KORVANEX.CFG", "news.ans\r\n/dev/full"}, {"news.ans", kNewColor}}},
+
+    // A path that cannot be opened for writing: the configuration error.
+    {.name = "color path is a directory",
+     .cfg = kCfg,
+     .before = {{"news.asc", kOldAscii}},
+     .dirs = {"news.ans"},
+     .out = kCfgError,
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path is a directory",
+     .cfg = kCfg,
+     .dirs = {"news.asc"},
+     .out = kCfgError,
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}}},
+    {.name = "color bulletin read-only",
+     .cfg = kCfg,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .readonly = {"news.ans"},
+     .unprivileged = true,
+     .linux_only = true,
+     .out = kCfgError,
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII bulletin read-only",
+     .cfg = kCfg,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .readonly = {"news.asc"},
+     .unprivileged = true,
+     .linux_only = true,
+     .out = kCfgError,
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kOldAscii}}},
+
+    // Mangled configuration files.
+    {.name = "color path of 1 MB",
+     .cfg = kMegabyte + "\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .out = kCfgError,
+     .after = {{"KORVANEX.CFG", kMegabyte + "\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path of 1 MB",
+     .cfg = "news.ans\r\n" + kMegabyte,
+     .out = kCfgError,
+     .after = {{"KORVANEX.CFG", "news.ans\r\n" + kMegabyte}, {"news.ans", kNewColor}}},
+    // A NUL must not cut the path short into the name of another file.
+    {.name = "NUL in the color path",
+     .cfg = std::string("news\0.ans\r\nnews.asc", 19),
+     .before = {{"news.asc", kOldAscii}},
+     .out = kCfgError,
+     .after = {{"KORVANEX.CFG", std::string("news\0.ans\r\nnews.asc", 19)},
+               {"news.asc", kOldAscii}}},
+    {.name = "NUL in the ASCII path",
+     .cfg = std::string("news.ans\r\nnews\0.asc", 19),
+     .out = kCfgError,
+     .after = {{"KORVANEX.CFG", std::string("news.ans\r\nnews\0.asc", 19)},
+               {"news.ans", kNewColor}}},
+    {.name = "NUL bytes only",
+     .cfg = std::string(8, '\0'),
+     .out = kCfgError,
+     .after = {{"KORVANEX.CFG", std::string(8, '\0')}}},
+    {.name = "only CR characters",
+     .cfg = "\r\r\r\r",
+     .before = {{"news.ans", kOldColor}},
+     .out = kCfgError,
+     .after = {{"KORVANEX.CFG", "\r\r\r\r"}, {"news.ans", kOldColor}}},
+    {.name = "0x1A ends the color path before its line end",
+     .cfg = "news.ans\x1A\r\nnews.asc",
+     .out = kCfgError,
+     .after = {{"KORVANEX.CFG", "news.ans\x1A\r\nnews.asc"}, {"news.ans", kNewColor}}},
+
+    // Standard input: read only by the dialog.
+    {.name = "first answer meets the end of input",
+     .cfg = std::nullopt,
+     .input = "news.ans",
+     .out = kPrompts + kCfgError,
+     .after = {{"KORVANEX.CFG", "news.ans\r\n"}, {"news.ans", kNewColor}}},
+    {.name = "standard input closed, nothing to ask",
+     .cfg = kCfg,
+     .input = std::nullopt,
+     .status = 0,
+     .out = kSuccessOutput,
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
+
+    // Standard output closed: no file the run opens may take its place and
+    // receive the prompts or the panel.
+    {.name = "first run with standard output closed",
+     .cfg = std::nullopt,
+     .input = "news.ans\nnews.asc\n",
+     .output_file = "",
+     .linux_only = true,
+     .status = 0,
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
+    {.name = "run with standard output closed",
+     .cfg = kCfg,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .output_file = "",
+     .linux_only = true,
+     .status = 0,
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
+    {.name = "configuration error with standard output closed",
+     .cfg = "nodir/news.ans\r\nnews.asc",
+     .output_file = "",
+     .linux_only = true,
+     .after = {{"KORVANEX.CFG", "nodir/news.ans\r\nnews.asc"}}},
+    // The console is not the bulletins: a panel that cannot be shown does
+    // not undo two bulletins written.
+    {.name = "standard output on a full device",
+     .cfg = kCfg,
+     .output_file = "/dev/full",
+     .linux_only = true,
+     .status = 0,
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
+};
+
+// Names the case in test reports instead of dumping its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+// `expected` with the stand-ins replaced by the bulletins stamped `stamp`.
+Files with_bulletins(const Files& expected, const std::string& stamp) {
+  Files files = expected;
+  for (auto& [name, bytes] : files) {
+    if (bytes == kNewColor) bytes = color_bulletin(BULLETIN, stamp);
+    if (bytes == kNewAscii) bytes = ascii_bulletin(BULLETIN_ASC, stamp);
+  }
+  return files;
+}
+
+// What differs between the files found and those expected, by name; empty
+// when they are the same. Sizes instead of contents: some are a megabyte.
+std::string differences(const Files& found, const Files& expected) {
+  std::ostringstream text;
+  for (const auto& [name, bytes] : expected) {
+    const auto it = found.find(name);
+    if (it == found.end()) {
+      text << "missing: " << name.substr(0, 40) << "\n";
+    } else if (it->second != bytes) {
+      text << "differs: " << name.substr(0, 40) << " (" << it->second.size()
+           << " bytes, expected " << bytes.size() << ")\n";
+    }
+  }
+  for (const auto& [name, bytes] : found) {
+    if (expected.count(name) == 0) text << "unexpected: " << name.substr(0, 40) << "\n";
+  }
+  return text.str();
+}
+
+// Checks the files after the run against the expected ones, for some stamp
+// of a moment between `before` and `after`.
+void expect_files(const Files& found, const Files& expected, std::time_t before,
+                  std::time_t after) {
+  for (std::time_t t = before; t <= after; ++t) {
+    if (differences(found, with_bulletins(expected, make_stamp(t))).empty()) return;
+  }
+  ADD_FAILURE() << differences(found, with_bulletins(expected, make_stamp(after)));
+}
+
+// Sets up the scratch directory for `c`, runs korvanex there and checks
+// everything it leaves.
+void run_case(const FaultCase& c) {
+  ScratchDir dir;
+  if (c.cfg) dir.write("KORVANEX.CFG", *c.cfg);
+  for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
+  for (const auto& name : c.dirs) fs::create_directory(dir.path() / name);
+  for (const auto& name : c.readonly) {
+    fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::group_read |
+                                           fs::perms::others_read);
+  }
+  if (c.unprivileged) {
+    // User nobody must be able to work in the directory, create files and
+    // replace every file that is not read-only on purpose.
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const auto& [name, bytes] : c.before) {
+      if (std::find(c.readonly.begin(), c.readonly.end(), name) == c.readonly.end()) {
+        fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::owner_write |
+                                               fs::perms::group_read | fs::perms::group_write |
+                                               fs::perms::others_read | fs::perms::others_write);
+      }
+    }
+  }
+  const Files files_before = dir.files();
+  std::map<std::string, fs::file_time_type> times_before;
+  for (const auto& [name, bytes] : files_before) {
+    times_before[name] = fs::last_write_time(dir.path() / name);
+  }
+
+  RunOptions options;
+  options.input = c.input;
+  options.unprivileged = c.unprivileged;
+  options.output_file = c.output_file;
+  const std::time_t before = std::time(nullptr);
+  const RunResult result = run_korvanex(dir.path(), options);
+  const std::time_t after = std::time(nullptr);
+
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, "");
+  const Files files_after = dir.files();
+  expect_files(files_after, c.after, before, after);
+  // A file that is meant to keep its bytes was not even rewritten.
+  for (const auto& [name, bytes] : files_before) {
+    const auto expected = c.after.find(name);
+    if (expected != c.after.end() && expected->second == bytes) {
+      EXPECT_EQ(fs::last_write_time(dir.path() / name), times_before[name])
+          << name.substr(0, 40) << " was rewritten";
+    }
+  }
+  for (const auto& name : c.dirs) {
+    EXPECT_TRUE(fs::is_directory(dir.path() / name)) << name;
+    EXPECT_TRUE(fs::is_empty(dir.path() / name)) << name;
+  }
+}
+
+class FaultTable : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
+  const FaultCase& c = GetParam();
+  if (c.linux_only && std::getenv("KORVANEX_RUNNER") != nullptr) {
+    GTEST_SKIP() << "needs korvanex to run on Linux itself";
+  }
+  run_case(c);
+}
+
+// The case's name as a test name: its words joined in camel case.
+std::string test_name(const testing::TestParamInfo<FaultCase>& info) {
+  std::string name;
+  bool word_start = true;
+  for (const char* p = info.param.name; *p != '\0'; ++p) {
+    const unsigned char ch = static_cast<unsigned char>(*p);
+    if (std::isalnum(ch) == 0) {
+      word_start = true;
+    } else {
+      name.push_back(word_start ? static_cast<char>(std::toupper(ch)) : *p);
+      word_start = false;
+    }
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, testing::ValuesIn(kCases), test_name);
+
+}  // namespace
