@@ -18,7 +18,7 @@ exe="${PWD}/build/windows/korvanex.exe"
 # One file to copy onto a board: anything but a system DLL would have to be
 # shipped beside it.
 dlls="$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }')"
-echo "korvanex.exe imports: $(echo $dlls)"
+echo "korvanex.exe imports: $(tr '\n' ' ' <<<"$dlls")"
 for dll in $dlls; do
   case "${dll,,}" in
     kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
