@@ -86,8 +86,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One wineserver for the whole suite, so Wine starts up once.
+# One wineserver for the whole suite, so Wine starts up once, and a first
+# program through it, so the first test does not pay for the start.
 wineserver -p
+wine cmd /c exit >/dev/null 2>&1 ||
+  { echo "Wine cannot run a program in ${WINEPREFIX}"; exit 1; }
 status=0
 KORVANEX_BIN="$exe" KORVANEX_RUNNER=wine build/test/tests/korvanex_tests || status=$?
 exit "$status"
