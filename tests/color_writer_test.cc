@@ -1,0 +1,205 @@
+// The color bulletin: the writer on small templates, then the built-in
+// template's layout and the exact bytes of the file made from it.
+
+#include "bulletins/color_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bulletins/stamp.h"
+#include "texts/texts.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::string_view kStamp = "Fri Jun 05 09:03:07 2026";
+const std::string kEsc = "\x1b[";
+
+// The runs of a text between break marks, empty runs included.
+std::vector<std::string> cut_at_marks(std::string_view text) {
+  std::vector<std::string> runs;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t mark = text.find('*', start);
+    runs.emplace_back(text.substr(start, mark - start));
+    if (mark == std::string_view::npos) return runs;
+    start = mark + 1;
+  }
+}
+
+// The non-empty runs: the pieces the writer puts on lines of their own.
+std::vector<std::string> pieces_of(std::string_view text) {
+  std::vector<std::string> pieces;
+  for (auto& run : cut_at_marks(text)) {
+    if (!run.empty()) pieces.push_back(std::move(run));
+  }
+  return pieces;
+}
+
+struct WriterCase {
+  const char* what;
+  std::string bulletin;
+  std::string expected;
+};
+
+TEST(ColorBulletin, CutsSmallTemplatesIntoLines) {
+  const std::string field = "@23456789012345678901234";
+  const WriterCase cases[] = {
+      {"two pieces", "ab*cd*", "ab\r\ncd\r\n"},
+      {"adjacent marks give no empty line", "ab**cd*", "ab\r\ncd\r\n"},
+      {"a run of marks", "ab***cd***", "ab\r\ncd\r\n"},
+      {"a mark at the very start", "*ab*", "ab\r\n"},
+      {"text after the last mark is a piece", "ab*cd", "ab\r\ncd\r\n"},
+      {"no mark at all", "abc", "abc\r\n"},
+      {"nothing but marks", "***", ""},
+      {"an empty template", "", ""},
+      {"bytes pass unchanged", "\x1b[1;5;32m\xfe\xb3*\x1b[0m*",
+       "\x1b[1;5;32m\xfe\xb3\r\n\x1b[0m\r\n"},
+      {"the stamp replaces exactly 24 characters", "x" + field + "y*z*",
+       "x"s + std::string(kStamp) + "y\r\nz\r\n"},
+      {"a stamp field cut from the next mark by nothing", field + "*",
+       std::string(kStamp) + "\r\n"},
+      {"only the first @ receives the stamp", "<" + field + ">*@*",
+       "<"s + std::string(kStamp) + ">\r\n@\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(color_bulletin(c.bulletin, kStamp), c.expected) << c.what;
+  }
+}
+
+// The caption and the stamp field, as the first bytes of the template.
+std::string caption_rows() {
+  return kEsc + "40m" + kEsc + "2J" + kEsc + "2H" + kEsc + "27C" + kEsc +
+         "0;1;36m" + "\xb3" + kEsc + "3H" + kEsc + "27C" + "\xb3" + kEsc +
+         "12C" + kEsc + "31m" + "Last Netmail Transfer Was:" + "*" + kEsc +
+         "4H" + kEsc + "27C" + kEsc + "36m" + "\xb3" + kEsc + "12C" + kEsc +
+         "31m" + "@" + std::string(32, ' ');
+}
+
+TEST(BulletinTemplate, BeginsWithTheCaptionRowsByteForByte) {
+  const std::string rows = caption_rows();
+  ASSERT_GE(BULLETIN.size(), rows.size());
+  EXPECT_EQ(BULLETIN.substr(0, rows.size()), rows);
+}
+
+TEST(BulletinTemplate, HoldsNoLineEndOneStampFieldAnd25Marks) {
+  EXPECT_EQ(BULLETIN.find_first_of("\r\n"s), std::string_view::npos);
+  EXPECT_EQ(std::count(BULLETIN.begin(), BULLETIN.end(), '@'), 1);
+  EXPECT_EQ(std::count(BULLETIN.begin(), BULLETIN.end(), '*'), 25);
+  EXPECT_EQ(BULLETIN.find('\0'), std::string_view::npos);
+}
+
+TEST(BulletinTemplate,
+     CutsInto25PiecesThatFitALineAndA112BytePieceForTheStamp) {
+  const std::vector<std::string> runs = cut_at_marks(BULLETIN);
+  // The template ends with a mark: nothing follows it, no empty run before it.
+  ASSERT_EQ(runs.size(), 26U);
+  EXPECT_EQ(runs.back(), "");
+  for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+    EXPECT_FALSE(runs[i].empty()) << "empty run before mark " << i + 1;
+    if (i == 1) {
+      EXPECT_EQ(runs[i].size(), 112U) << "the stamp's piece";
+      EXPECT_NE(runs[i].find('@'), std::string::npos);
+    } else {
+      EXPECT_LE(runs[i].size(), 80U) << "piece " << i + 1;
+    }
+  }
+}
+
+// How a break mark sits in the template.
+enum class MarkKind { kWrapped, kBeforeRowAddress, kFinal, kLoose };
+
+MarkKind kind_of_mark(std::string_view text, std::size_t mark) {
+  static const std::regex row_address("^\\x1b\\[[0-9]+H");
+  const std::string_view before = text.substr(0, mark);
+  const std::string after(text.substr(mark + 1));
+  if (before.ends_with("\x1b[s") && after.starts_with("\x1b[u")) {
+    return MarkKind::kWrapped;
+  }
+  if (std::regex_search(after, row_address)) return MarkKind::kBeforeRowAddress;
+  if (after.empty() && before.ends_with("\x1b[0m")) return MarkKind::kFinal;
+  return MarkKind::kLoose;
+}
+
+TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
+  std::vector<std::size_t> marks;
+  for (std::size_t at = BULLETIN.find('*'); at != std::string_view::npos;
+       at = BULLETIN.find('*', at + 1)) {
+    marks.push_back(at);
+  }
+  ASSERT_EQ(marks.size(), 25U);
+  int wrapped = 0;
+  int before_row = 0;
+  int final_mark = 0;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    switch (kind_of_mark(BULLETIN, marks[i])) {
+      case MarkKind::kWrapped:
+        ++wrapped;
+        break;
+      case MarkKind::kBeforeRowAddress:
+        ++before_row;
+        break;
+      case MarkKind::kFinal:
+        ++final_mark;
+        break;
+      case MarkKind::kLoose:
+        ADD_FAILURE() << "mark " << i + 1 << " at byte " << marks[i]
+                      << " is neither wrapped nor before a row address";
+    }
+  }
+  EXPECT_EQ(wrapped, 22);
+  EXPECT_EQ(before_row, 2);
+  EXPECT_EQ(final_mark, 1);
+  // The first mark ends the caption and stands before the stamp's row.
+  EXPECT_TRUE(BULLETIN.substr(0, marks[0]).ends_with("Transfer Was:"));
+  EXPECT_EQ(BULLETIN.substr(marks[0] + 1, 4), "\x1b[4H");
+  EXPECT_EQ(kind_of_mark(BULLETIN, marks.back()), MarkKind::kFinal);
+}
+
+TEST(ColorBulletinFile, HasOneLinePerPieceWithTheStampOnTheSecond) {
+  const std::string file = color_bulletin(BULLETIN, kStamp);
+  std::string stamped(BULLETIN);
+  stamp_template(stamped, kStamp);
+  const std::vector<std::string> expected = pieces_of(stamped);
+  ASSERT_EQ(expected.size(), 25U);
+
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = file.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    lines.push_back(file.substr(start, end - start));
+  }
+  EXPECT_EQ(start, file.size()) << "bytes after the last line end";
+  EXPECT_EQ(lines, expected);
+  ASSERT_GE(lines.size(), 2U);
+  EXPECT_TRUE(lines[0].ends_with("Last Netmail Transfer Was:"));
+  EXPECT_NE(lines[1].find(std::string(kStamp) + std::string(9, ' ')),
+            std::string::npos);
+}
+
+TEST(ColorBulletinFile, KeepsOnlyTheBytesACallerShouldSee) {
+  const std::string file = color_bulletin(BULLETIN, kStamp);
+  EXPECT_EQ(file.size(), BULLETIN.size() - 25 + 2 * 25);
+  EXPECT_EQ(file.find('*'), std::string::npos);
+  EXPECT_EQ(file.find('@'), std::string::npos);
+  EXPECT_EQ(file.find('\0'), std::string::npos)
+      << "a zero byte ends the file early for boards that read it as C text";
+  EXPECT_TRUE(file.ends_with("\x1b[0m\r\n"));
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (file[i] == '\n') {
+      EXPECT_TRUE(i > 0 && file[i - 1] == '\r') << "bare line feed at " << i;
+    }
+    if (file[i] == '\r') {
+      EXPECT_TRUE(i + 1 < file.size() && file[i + 1] == '\n')
+          << "bare carriage return at " << i;
+    }
+  }
+}
+
+}  // namespace
