@@ -217,7 +217,7 @@ std::string differences(const Files& found, const Files& expected) {
     }
   }
   for (const auto& [name, bytes] : found) {
-    if (expected.count(name) == 0) text << "unexpected: " << name.substr(0, 40) << "\n";
+    if (!expected.contains(name)) text << "unexpected: " << name.substr(0, 40) << "\n";
   }
   return text.str();
 }

@@ -18,6 +18,7 @@ constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr",
 template <std::size_t N>
 const char* name_of(const std::array<const char*, N>& names, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= N) return "???";
+  // cppcheck-suppress CastIntegerToAddressAtReturn ; the elements are pointers: cppcheck, not reading <array>, takes them for integers
   return names[static_cast<std::size_t>(index)];
 }
 

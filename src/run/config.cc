@@ -54,10 +54,11 @@ bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
   paths = ask_paths(in, out);
   if (const int error = write_stream(file, config_file_bytes(paths));
       error != 0) {
-    std::fclose(file);
-    // A half-written file would only lead to the configuration error next
-    // time; without it the next run simply asks again.
-    std::remove(kConfigName);
+    // The write error is the one reported; closing and removing are best
+    // effort. A half-written file would only lead to the configuration
+    // error next time; without it the next run simply asks again.
+    (void)std::fclose(file);
+    (void)std::remove(kConfigName);
     report_error(out, "Error writing", kConfigName, error);
     return false;
   }

@@ -39,7 +39,8 @@ int read_whole_file(const char* path, std::string& bytes) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return last_error();
   const int error = read_stream(file, bytes);
-  std::fclose(file);
+  // Every byte is read already: closing a file only read loses nothing.
+  (void)std::fclose(file);
   return error;
 }
 
