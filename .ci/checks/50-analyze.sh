@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Static analysis: clang-tidy (checks in tools/clang-tidy.yaml) over src/ and
+# tests/, and cppcheck over src/. Both must be clean; a finding that is wrong
+# is suppressed at its line with the reason (NOLINT(check) or
+# cppcheck-suppress), never here.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source .ci/packages.sh
+
+need_packages clang-tidy cppcheck g++ cmake make libgtest-dev findutils
+
+# clang-tidy needs the test build's compile commands, and its generated
+# sources, to see each file as the compiler does.
+if [ ! -f build/test/compile_commands.json ]; then
+  cmake --preset test
+fi
+cmake --build --preset test
+
+jobs="$(nproc)"
+status=0
+
+echo "-- clang-tidy: src/"
+find src -name '*.cc' -print0 | sort -z |
+  xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p build/test \
+    --config-file=tools/clang-tidy.yaml || status=1
+
+# In the tests two more checks are noise: GoogleTest's EXPECT macros expand
+# to branches that count as cognitive complexity, and a test table built at
+# start-up may throw only where the runner would stop anyway.
+echo "-- clang-tidy: tests/"
+find tests -name '*.cc' -not -path 'tests/fuzz/*' -print0 | sort -z |
+  xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p build/test \
+    --config-file=tools/clang-tidy.yaml \
+    --checks=-readability-function-cognitive-complexity,-cert-err58-cpp || status=1
+
+# cppcheck reads the sources alone (no system headers) and tries the
+# platform branches too, Windows' included.
+echo "-- cppcheck: src/"
+cppcheck --enable=warning,performance,portability --error-exitcode=1 \
+  --inline-suppr --std=c++20 --language=c++ -I src --quiet -j "$jobs" \
+  src || status=1
+
+if [ "$status" -ne 0 ]; then
+  echo "Static analysis found problems (above)"
+fi
+exit "$status"
