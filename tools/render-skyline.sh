@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Regenerates the pictures of the skyline shown in the README from the
+# program's own output: builds the release korvanex, runs it once in a
+# scratch directory, renders the colour bulletin it wrote with ansilove to
+# docs/skyline.png and stores the ASCII bulletin as UTF-8 text in
+# docs/skyline.txt. A maintainer's tool; the tests do not need it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+# ansilove renders ANSI art the way a DOS console shows it.
+if ! command -v ansilove >/dev/null 2>&1; then
+  echo "Installing ansilove to render the colour bulletin"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends ansilove
+fi
+for tool in iconv tr cmake; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "render-skyline: $tool is missing" >&2; exit 1; }
+done
+
+cmake --preset release
+cmake --build --preset release
+korvanex="$root/build/release/korvanex"
+[ -x "$korvanex" ] || { echo "render-skyline: no program at $korvanex" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+printf 'NEWS.ANS\r\nNEWS.ASC' >"$scratch/KORVANEX.CFG"
+if ! (cd "$scratch" && "$korvanex" </dev/null >/dev/null); then
+  echo "render-skyline: korvanex failed in $scratch" >&2
+  exit 1
+fi
+for bulletin in NEWS.ANS NEWS.ASC; do
+  [ -s "$scratch/$bulletin" ] || { echo "render-skyline: korvanex wrote no $bulletin" >&2; exit 1; }
+done
+
+# Nine-pixel cells and the DOS aspect ratio: the picture as a VGA text
+# screen shows it.
+ansilove -q -b 9 -d -o "$scratch/skyline.png" "$scratch/NEWS.ANS"
+mv "$scratch/skyline.png" docs/skyline.png
+
+# The ASCII bulletin for a UTF-8 page: DOS line ends and the closing zero
+# byte dropped, CP437 turned into the same characters in UTF-8.
+tr -d '\r\0' <"$scratch/NEWS.ASC" | iconv -f CP437 -t UTF-8 >"$scratch/skyline.txt"
+mv "$scratch/skyline.txt" docs/skyline.txt
+
+echo "Wrote docs/skyline.png and docs/skyline.txt"
