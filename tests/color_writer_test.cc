@@ -185,7 +185,9 @@ TEST(ColorBulletinFile, HasOneLinePerPieceWithTheStampOnTheSecond) {
 
 TEST(ColorBulletinFile, KeepsOnlyTheBytesACallerShouldSee) {
   const std::string file = color_bulletin(BULLETIN, kStamp);
-  EXPECT_EQ(file.size(), BULLETIN.size() - 25 + 2 * 25);
+  // Each of the 25 marks becomes a two-byte line end.
+  constexpr std::size_t kMarks = 25;
+  EXPECT_EQ(file.size(), BULLETIN.size() - kMarks + 2 * kMarks);
   EXPECT_EQ(file.find('*'), std::string::npos);
   EXPECT_EQ(file.find('@'), std::string::npos);
   EXPECT_EQ(file.find('\0'), std::string::npos)
