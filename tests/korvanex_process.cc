@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -162,7 +160,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   for (const auto& entry : options.env) overrides[name_of(entry)] = entry;
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
-    if (overrides.count(name_of(*e)) == 0) env.emplace_back(*e);
+    if (!overrides.contains(name_of(*e))) env.emplace_back(*e);
   }
   for (const auto& [name, entry] : overrides) env.push_back(entry);
 
@@ -189,9 +187,11 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     }
     dup2(err_fd, STDERR_FILENO);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     execvpe(args[0], args.data(), envp.data());

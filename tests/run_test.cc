@@ -1,6 +1,8 @@
 // The whole run, end to end: korvanex started as a real process in a scratch
 // directory, its exit status, its output and every file it leaves checked.
 
+#include <algorithm>
+#include <cstddef>
 #include <ctime>
 #include <map>
 #include <string>
@@ -19,9 +21,10 @@ namespace {
 // The stamp an ASCII bulletin carries, read from the place of its field.
 std::string stamp_in_ascii_bulletin(const std::string& file) {
   const std::size_t field = BULLETIN_ASC.find('@');
-  std::size_t line_feeds = 0;
-  for (std::size_t i = 0; i < field; ++i) line_feeds += BULLETIN_ASC[i] == '\n';
-  return file.substr(field + line_feeds, kStampLength);
+  // Each line feed before the field became CR LF in the file.
+  const auto line_feeds = std::count(BULLETIN_ASC.begin(),
+                                     BULLETIN_ASC.begin() + static_cast<std::ptrdiff_t>(field), '\n');
+  return file.substr(field + static_cast<std::size_t>(line_feeds), kStampLength);
 }
 
 // Checks that `stamp` is the local time of a moment within [before, after].

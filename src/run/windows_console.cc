@@ -34,13 +34,14 @@ PanelConsoleSwitch::PanelConsoleSwitch(ConsoleApi& console) : console_(console) 
 PanelConsoleSwitch::~PanelConsoleSwitch() { restore(); }
 
 void PanelConsoleSwitch::restore() {
-  // Undone in the opposite order of the changes.
+  // Undone in the opposite order of the changes. A console that refuses its
+  // own old settings back leaves nothing more to try.
   if (code_page_changed_) {
-    console_.set_output_code_page(old_code_page_);
+    (void)console_.set_output_code_page(old_code_page_);
     code_page_changed_ = false;
   }
   if (mode_changed_) {
-    console_.set_mode(old_mode_);
+    (void)console_.set_mode(old_mode_);
     mode_changed_ = false;
   }
 }
@@ -71,8 +72,9 @@ WindowsConsoleGuard::WindowsConsoleGuard(std::FILE* out)
     : out_(out), console_(out), switch_(console_) {}
 
 WindowsConsoleGuard::~WindowsConsoleGuard() {
-  // Everything written in the panel's settings reaches the console in them.
-  std::fflush(out_);
+  // Everything written in the panel's settings reaches the console in them;
+  // a console that cannot take the bytes has nobody to be told about it.
+  (void)std::fflush(out_);
   switch_.restore();
 }
 
@@ -80,6 +82,9 @@ WindowsConsoleGuard::~WindowsConsoleGuard() {
 
 WindowsConsoleGuard::WindowsConsoleGuard(std::FILE* out) : out_(out) {}
 
-WindowsConsoleGuard::~WindowsConsoleGuard() { std::fflush(out_); }
+WindowsConsoleGuard::~WindowsConsoleGuard() {
+  // Nothing to restore here; the flush keeps the same order of events.
+  (void)std::fflush(out_);
+}
 
 #endif
