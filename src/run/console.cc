@@ -88,6 +88,11 @@ bool locale_name_is_utf8(std::string_view name) {
 
 #ifndef _WIN32
 bool user_locale_is_utf8() {
+  // A name that carries its codeset decides it without loading the locale,
+  // which would cost the run more than all its other work.
+  const std::string_view named = ctype_locale_name();
+  if (named.find('.') != std::string_view::npos) return locale_name_is_utf8(named);
+
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = current != nullptr ? current : "C";
   bool utf8 = false;
