@@ -42,9 +42,11 @@ using Files = std::map<std::string, std::string>;
 const std::string kNewColor = "<the color bulletin of this run>";
 const std::string kNewAscii = "<the ASCII bulletin of this run>";
 
+// A well-formed configuration and the older bulletins a board already has.
 const std::string kCfg = "news.ans\r\nnews.asc";
 const std::string kOldColor = "an older color bulletin\r\n";
 const std::string kOldAscii = "an older ASCII bulletin\r\n";
+// A path far longer than any file system takes.
 const std::string kMegabyte(1 << 20, 'm');
 
 // One fault and what korvanex must make of it.
@@ -66,6 +68,7 @@ struct FaultCase {
   Files after{};      // every file afterwards, KORVANEX.CFG included
 };
 
+// The faults, one row each, grouped by where they strike.
 const FaultCase kCases[] = {
     // A full device: the write fails, which is reported and ends the run.
     {.name = "color bulletin on a full device",
@@ -145,6 +148,16 @@ const FaultCase kCases[] = {
      .cfg = "news.ans\x1A\r\nnews.asc",
      .out = kCfgError,
      .after = {{"KORVANEX.CFG", "news.ans\x1A\r\nnews.asc"}, {"news.ans", kNewColor}}},
+
+    // A directory in the configuration's place: reading it fails, and the
+    // dialog must not take over what it cannot replace.
+    {.name = "KORVANEX.CFG is a directory",
+     .cfg = std::nullopt,
+     .input = "news.ans\nnews.asc\n",
+     .dirs = {"KORVANEX.CFG"},
+     .linux_only = true,
+     .out = "Error reading KORVANEX.CFG: Is a directory\n",
+     .after = {}},
 
     // Standard input: read only by the dialog.
     {.name = "first answer meets the end of input",
@@ -288,6 +301,7 @@ void run_case(const FaultCase& c) {
   }
 }
 
+// One run of korvanex per row of the table.
 class FaultTable : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {

@@ -66,6 +66,7 @@ BulletinPaths storable_paths(std::string_view bytes) {
 
 }  // namespace
 
+// One input: read as a file, and turned into two paths stored and read back.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
