@@ -68,6 +68,17 @@ TEST(AsciiTemplate, Has23LinesThatFitTheScreen) {
   EXPECT_EQ(std::count(BULLETIN_ASC.begin(), BULLETIN_ASC.end(), '@'), 1);
 }
 
+TEST(AsciiTemplate, HoldsNoControlCharacterButTheLineFeeds) {
+  // A caller's terminal acts on control bytes instead of showing them: a bell,
+  // a backspace, a tab, a shift to another character set, DOS's end of file.
+  for (std::size_t i = 0; i < BULLETIN_ASC.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(BULLETIN_ASC[i]);
+    if (byte == '\n') continue;
+    EXPECT_TRUE(byte >= 0x20 && byte != 0x7F)
+        << "control byte " << static_cast<int>(byte) << " at " << i;
+  }
+}
+
 TEST(AsciiTemplate, CarriesTheMastCaptionAndRulerOnLines2To4) {
   const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
   ASSERT_GE(lines.size(), 4U);

@@ -95,6 +95,17 @@ TEST(BulletinTemplate, HoldsNoLineEndOneStampFieldAnd25Marks) {
   EXPECT_EQ(BULLETIN.find('\0'), std::string_view::npos);
 }
 
+TEST(BulletinTemplate, HoldsNoControlCharacterButEsc) {
+  // A caller's terminal acts on control bytes instead of showing them: a bell,
+  // a backspace, a tab, a shift to another character set, DOS's end of file.
+  for (std::size_t i = 0; i < BULLETIN.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(BULLETIN[i]);
+    if (byte == 0x1B) continue;
+    EXPECT_TRUE(byte >= 0x20 && byte != 0x7F)
+        << "control byte " << static_cast<int>(byte) << " at " << i;
+  }
+}
+
 TEST(BulletinTemplate,
      CutsInto25PiecesThatFitALineAndA112BytePieceForTheStamp) {
   const std::vector<std::string> runs = cut_at_marks(BULLETIN);
