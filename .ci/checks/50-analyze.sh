@@ -33,6 +33,14 @@ find tests -name '*.cc' -not -path 'tests/fuzz/*' -print0 | sort -z |
     --config-file=tools/clang-tidy.yaml \
     --checks=-readability-function-cognitive-complexity,-cert-err58-cpp || status=1
 
+# The fuzz target, when the fuzz check has configured its clang build.
+if [ -f build/fuzz/compile_commands.json ]; then
+  echo "-- clang-tidy: tests/fuzz/"
+  find tests/fuzz -name '*.cc' -print0 | sort -z |
+    xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p build/fuzz \
+      --config-file=tools/clang-tidy.yaml || status=1
+fi
+
 # cppcheck reads the sources alone (no system headers) and tries the
 # platform branches too, Windows' included.
 echo "-- cppcheck: src/"

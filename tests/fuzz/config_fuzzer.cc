@@ -13,7 +13,8 @@ namespace {
 
 // What the paths held before the file was read: a line with nothing left to
 // read must leave its field exactly so.
-const BulletinPaths kBefore{"<color before>", "<ascii before>"};
+constexpr const char* kColorBefore = "<color before>";
+constexpr const char* kAsciiBefore = "<ascii before>";
 
 // The reading rules, one byte at a time: 0x1A ends the file, every CR is
 // dropped, the first LF ends the color path, the next LF ends the ASCII path
@@ -71,9 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   // Any file reads as the rules say.
-  BulletinPaths read = kBefore;
+  const BulletinPaths before{kColorBefore, kAsciiBefore};
+  BulletinPaths read = before;
   read_config(bytes, read);
-  const BulletinPaths expected = expected_paths(bytes, kBefore);
+  const BulletinPaths expected = expected_paths(bytes, before);
   require(read.color_name == expected.color_name);
   require(read.ascii_name == expected.ascii_name);
 
