@@ -71,7 +71,10 @@ TEST(PrepareStandardStreams, ReopensClosedDescriptorsOnTheNullDevice) {
   };
   for (const auto& closed : cases) {
     std::string name = "closed:";
-    for (const int fd : closed) name += " " + std::to_string(fd);
+    for (const int fd : closed) {
+      name += ' ';
+      name += std::to_string(fd);
+    }
     SCOPED_TRACE(name);
     // In a child process: the closed descriptors must not leak into the
     // test runner. Its exit status is the Failure.

@@ -16,7 +16,8 @@ if [ ! -f build/test/compile_commands.json ]; then
 fi
 cmake --build --preset test
 
-jobs="$(nproc)"
+# KORVANEX_JOBS limits the parallel runs on a shared machine.
+jobs="${KORVANEX_JOBS:-$(nproc)}"
 status=0
 
 echo "-- clang-tidy: src/"
