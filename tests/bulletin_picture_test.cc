@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <regex>
 #include <set>
 #include <string>
@@ -146,6 +148,53 @@ TEST(BulletinPicture, PlacesRowsInOrderAndReachesRow18ByTheWrap) {
   // the last column; the shifted picture above shows it lands in place.
   EXPECT_EQ(BULLETIN.find("\x1b[18H"), std::string_view::npos);
   EXPECT_EQ(BULLETIN.find("\x1b[18;"), std::string_view::npos);
+}
+
+// The file as the console takes it in: each escape sequence whole, every
+// other byte on its own.
+std::vector<std::string> tokens_of(std::string_view bytes) {
+  std::vector<std::string> tokens;
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t end = i + 1;
+    if (bytes[i] == '\x1b' && end < bytes.size() && bytes[end] == '[') {
+      ++end;
+      while (end < bytes.size() &&
+             (std::isdigit(static_cast<unsigned char>(bytes[end])) != 0 ||
+              bytes[end] == ';')) {
+        ++end;
+      }
+      end = std::min(end + 1, bytes.size());
+    }
+    tokens.emplace_back(bytes.substr(i, end - i));
+    i = end;
+  }
+  return tokens;
+}
+
+TEST(BulletinPicture, StartsRow18WithAPrintedCharacter) {
+  // Terminals in the xterm way hold the cursor on column 80 until the next
+  // character arrives; a cursor movement there instead of a character would
+  // leave row 18 on row 17. So the first thing after row 17's last cell is a
+  // printed one.
+  const std::vector<std::string> tokens =
+      tokens_of(color_bulletin(BULLETIN, kStamp));
+  Screen screen;
+  bool row17 = false;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    screen.feed(tokens[i]);
+    row17 = row17 || tokens[i] == "\x1b[17H";
+    // A line end inside ESC[s ... ESC[u passes row 18 on its way back.
+    const bool printed = static_cast<unsigned char>(tokens[i][0]) >= 0x20;
+    if (row17 && printed && screen.row() == 18) {
+      ASSERT_LT(i + 1, tokens.size());
+      const auto next = static_cast<unsigned char>(tokens[i + 1][0]);
+      EXPECT_TRUE(next >= 0x20)
+          << "row 18 begins with byte " << static_cast<int>(next);
+      EXPECT_EQ(screen.column(), 1);
+      return;
+    }
+  }
+  ADD_FAILURE() << "row 17 never wraps to row 18";
 }
 
 TEST(BulletinPicture, UsesOnlyTheAttributesOfTheDosConsole) {
