@@ -3,12 +3,12 @@
 
 #include "bulletins/ascii_writer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "texts/texts.h"
 

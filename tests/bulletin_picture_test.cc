@@ -2,8 +2,6 @@
 // the DOS console, compared with the ASCII picture and checked for the few
 // cells whose colours carry meaning.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <regex>
@@ -11,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "bulletins/ascii_writer.h"
 #include "bulletins/color_writer.h"

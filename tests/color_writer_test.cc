@@ -3,13 +3,13 @@
 
 #include "bulletins/color_writer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "bulletins/stamp.h"
 #include "texts/texts.h"
