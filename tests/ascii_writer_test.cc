@@ -213,7 +213,9 @@ TEST(AsciiBulletinFile, CoversTheWholeRulerWithTheStamp) {
   ASSERT_EQ(lines.size(), 24U);  // the 23 lines and the closing zero
   EXPECT_EQ(lines.back(), "\0"s);
   for (std::size_t i = 0; i < template_lines.size(); ++i) {
-    if (i != 3) EXPECT_EQ(lines[i], template_lines[i]) << "line " << i + 1;
+    if (i != 3) {
+      EXPECT_EQ(lines[i], template_lines[i]) << "line " << i + 1;
+    }
   }
 }
 
