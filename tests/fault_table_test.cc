@@ -290,7 +290,9 @@ void run_case(const FaultCase& c) {
   EXPECT_EQ(result.out, c.out);
   // korvanex itself never writes to standard error; a runner such as Wine
   // may add its own notes there.
-  if (!through_runner()) EXPECT_EQ(result.err, "");
+  if (!through_runner()) {
+    EXPECT_EQ(result.err, "");
+  }
   const Files files_after = dir.files();
   expect_files(files_after, c.after, before, after);
   // A file that is meant to keep its bytes was not even rewritten.
