@@ -19,8 +19,11 @@ void prepare_standard_streams() {
 #else
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // open() returns the lowest free descriptor, which is `fd` itself.
-    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    // open() returns the lowest free descriptor, which is `fd` itself: input
+    // reads as at its end, output and errors vanish. Should another number
+    // come back, it is given up again.
+    const int mode = fd == STDIN_FILENO ? O_RDONLY : O_WRONLY;
+    const int opened = open("/dev/null", mode);
     if (opened != fd && opened >= 0) close(opened);
   }
 #endif
