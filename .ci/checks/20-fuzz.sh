@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source .ci/packages.sh
 
-need_packages clang libclang-rt-14-dev cmake make
+need_packages clang libclang-rt-14-dev g++ cmake make
 
 if ! command -v clang++ >/dev/null; then
   echo "clang++ is missing: cannot build the fuzz target"
