@@ -110,7 +110,7 @@ TEST(AskPaths, PrintsBothPromptsAndReturnsTheAnswers) {
   std::FILE* out = open_memstream(&printed, &printed_size);
   ASSERT_NE(out, nullptr);
   const BulletinPaths paths = ask_paths(in.get(), out);
-  std::fclose(out);
+  ASSERT_EQ(std::fclose(out), 0);
   const std::string shown(printed, printed_size);
   std::free(printed);
   EXPECT_EQ(shown,

@@ -176,7 +176,7 @@ TEST(ConsoleCodeset, RecognisesUtf8ByEitherSpelling) {
       {"UTF-16", false}, {"UTF-8 ", false}, {"", false}, {nullptr, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(codeset_is_utf8(c.codeset), c.utf8) << (c.codeset ? c.codeset : "(null)");
+    EXPECT_EQ(codeset_is_utf8(c.codeset), c.utf8) << (c.codeset != nullptr ? c.codeset : "(null)");
   }
 }
 
@@ -201,7 +201,7 @@ class ScopedEnv {
   explicit ScopedEnv(const std::map<std::string, std::string>& values) {
     for (const auto& [name, value] : values) {
       const char* old = std::getenv(name.c_str());
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+      saved_[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
       setenv(name.c_str(), value.c_str(), 1);
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "run/cp437.h"
+#include "run/messages.h"
 
 #ifdef _WIN32
 #include "run/windows_console.h"
@@ -103,7 +104,8 @@ bool user_locale_is_utf8() {
     // the character set its name gives.
     utf8 = locale_name_is_utf8(ctype_locale_name());
   }
-  std::setlocale(LC_CTYPE, saved.c_str());
+  // Putting back the locale that was in use before cannot fail.
+  (void)std::setlocale(LC_CTYPE, saved.c_str());
   return utf8;
 }
 #endif
@@ -128,16 +130,13 @@ void show_panel(std::FILE* out, std::string_view panel) {
 #ifdef _WIN32
   // The console guard switches the console to CP437 with ANSI sequences on,
   // and back again when it goes, so the bytes go out as they are.
-  WindowsConsoleGuard console(out);
-  std::fwrite(panel.data(), 1, panel.size(), out);
-  std::fflush(out);
+  const WindowsConsoleGuard console(out);
+  write_console(out, panel);
 #else
   if (user_locale_is_utf8()) {
-    const std::string converted = cp437_to_utf8(panel);
-    std::fwrite(converted.data(), 1, converted.size(), out);
+    write_console(out, cp437_to_utf8(panel));
   } else {
-    std::fwrite(panel.data(), 1, panel.size(), out);
+    write_console(out, panel);
   }
-  std::fflush(out);
 #endif
 }
