@@ -284,7 +284,6 @@ TEST(PanelOnTheConsole, IsConvertedOnlyUnderAUtf8Locale) {
 }
 
 TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
-  if (!converts_in_utf8_locales()) GTEST_SKIP() << "the Windows build writes raw bytes";
   RunOptions options;
   options.env = {"LC_ALL=C.UTF-8"};
 
@@ -294,7 +293,8 @@ TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
     options.input = "news.ans\nnews.asc\n";
     const RunResult result = run_korvanex(dir.path(), options);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, kPrompts + cp437_to_utf8(VORLAN_ADD));
+    const std::string panel(VORLAN_ADD);
+    EXPECT_EQ(result.out, kPrompts + (converts_in_utf8_locales() ? cp437_to_utf8(panel) : panel));
   }
   {
     SCOPED_TRACE("configuration error");

@@ -60,8 +60,8 @@ struct FaultCase {
   bool unprivileged = false;          // run as nobody, so permissions hold
   // Standard output as in RunOptions: captured, "" closed, or this file.
   std::optional<std::string> output_file{};
-  // Needs Linux itself: /dev/full, closed descriptors, setpriv and modes.
-  // Skipped when korvanex runs through $KORVANEX_RUNNER (Wine, say).
+  // Expects Linux's own answer where Windows gives another (the error text
+  // for a directory); skipped when korvanex runs through $KORVANEX_RUNNER.
   bool linux_only = false;
   int status = 1;
   std::string out{};  // standard output, when captured
@@ -74,13 +74,11 @@ const FaultCase kCases[] = {
     {.name = "color bulletin on a full device",
      .cfg = "/dev/full\r\nnews.asc",
      .before = {{"news.asc", kOldAscii}},
-     .linux_only = true,
      .out = "Error writing /dev/full: No space left on device\n",
      .after = {{"KORVANEX.CFG", "/dev/full\r\nnews.asc"}, {"news.asc", kOldAscii}}},
     {.name = "ASCII bulletin on a full device",
      .cfg = "news.ans\r\n/dev/full",
      .before = {{"news.ans", kOldColor}},
-     .linux_only = true,
      .out = "Error writing /dev/full: No space left on device\n",
      .after = {{"KORVANEX.CFG", "news.ans\r\n/dev/full"}, {"news.ans", kNewColor}}},
 
@@ -101,7 +99,6 @@ const FaultCase kCases[] = {
      .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
      .readonly = {"news.ans"},
      .unprivileged = true,
-     .linux_only = true,
      .out = kCfgError,
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
     {.name = "ASCII bulletin read-only",
@@ -109,7 +106,6 @@ const FaultCase kCases[] = {
      .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
      .readonly = {"news.asc"},
      .unprivileged = true,
-     .linux_only = true,
      .out = kCfgError,
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kOldAscii}}},
 
@@ -178,27 +174,23 @@ const FaultCase kCases[] = {
      .cfg = std::nullopt,
      .input = "news.ans\nnews.asc\n",
      .output_file = "",
-     .linux_only = true,
      .status = 0,
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
     {.name = "run with standard output closed",
      .cfg = kCfg,
      .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
      .output_file = "",
-     .linux_only = true,
      .status = 0,
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
     {.name = "configuration error with standard output closed",
      .cfg = "nodir/news.ans\r\nnews.asc",
      .output_file = "",
-     .linux_only = true,
      .after = {{"KORVANEX.CFG", "nodir/news.ans\r\nnews.asc"}}},
     // The console is not the bulletins: a panel that cannot be shown does
     // not undo two bulletins written.
     {.name = "standard output on a full device",
      .cfg = kCfg,
      .output_file = "/dev/full",
-     .linux_only = true,
      .status = 0,
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
 };
@@ -315,7 +307,10 @@ class FaultTable : public testing::TestWithParam<FaultCase> {};
 TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
   const FaultCase& c = GetParam();
   if (c.linux_only && through_runner()) {
-    GTEST_SKIP() << "needs korvanex to run on Linux itself";
+    GTEST_SKIP() << "expects the Linux build's own message";
+  }
+  if (c.unprivileged) {
+    if (const std::string why = unprivileged_runs_unavailable(); !why.empty()) GTEST_SKIP() << why;
   }
   run_case(c);
 }
