@@ -184,7 +184,7 @@ TEST(PanelPicture, CreditLinesSayWhatItIsItsVersionAndWhereToReadMore) {
     }
     credits += line + "\n";
   }
-  for (const char* mention : {"1.0.0", "man korvanex", "README"}) {
+  for (const char* mention : {KORVANEX_VERSION, "man korvanex", "README"}) {
     EXPECT_NE(credits.find(mention), std::string::npos) << mention << " missing from\n" << credits;
   }
 }
