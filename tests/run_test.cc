@@ -301,9 +301,16 @@ TEST(UnusableConfiguration, NamesKorvanexCfgAndAsksNothing) {
     const RunResult result = run_korvanex(dir.path(), options);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, c.expected_out);
+    // Readable again for the test itself, which need not be root.
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-    const auto files = dir.files();
-    EXPECT_EQ(files.size(), c.cfg_present ? 1U : 0U);
+    if (c.cfg_present) {
+      std::filesystem::permissions(dir.path() / "KORVANEX.CFG",
+                                   std::filesystem::perms::owner_read);
+    }
+    using Files = std::map<std::string, std::string>;
+    const Files expected =
+        c.cfg_present ? Files{{"KORVANEX.CFG", "news.ans\r\nnews.asc"}} : Files{};
+    EXPECT_EQ(dir.files(), expected);
   }
 }
 
