@@ -16,7 +16,7 @@
 # Usage: bench/run.sh        (from anywhere; builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source .ci/packages.sh
+source tools/packages.sh
 
 need_packages gcc cmake make valgrind time
 

@@ -8,14 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
+source tools/packages.sh
+
 # ansilove renders ANSI art the way a DOS console shows it.
-if ! command -v ansilove >/dev/null 2>&1; then
-  echo "Installing ansilove to render the colour bulletin"
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends ansilove
-fi
+need_packages ansilove
 for tool in iconv tr cmake; do
   command -v "$tool" >/dev/null 2>&1 || { echo "render-skyline: $tool is missing" >&2; exit 1; }
 done

@@ -4,13 +4,8 @@
 # not run as root), so this one command is the whole set-up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/packages.sh
 
-if ! dpkg-query -W -f='${Status}' libgtest-dev 2>/dev/null | grep -q "install ok installed"; then
-  echo "Installing GoogleTest (libgtest-dev) for the tests"
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends libgtest-dev
-fi
+need_packages libgtest-dev
 
 cmake --workflow --preset test

@@ -7,7 +7,7 @@
 # a report from a run whose test expected no particular status fails too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source .ci/packages.sh
+source tools/packages.sh
 
 need_packages g++ cmake make libgtest-dev util-linux
 

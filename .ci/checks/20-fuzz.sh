@@ -6,7 +6,7 @@
 # is printed so that it can be added to the seeds.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source .ci/packages.sh
+source tools/packages.sh
 
 need_packages clang libclang-rt-14-dev g++ cmake make
 

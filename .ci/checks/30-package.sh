@@ -4,7 +4,7 @@
 # give a korvanex that writes both bulletins and a manual page that man shows.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source .ci/packages.sh
+source tools/packages.sh
 
 # mandoc lints, man-db renders, dpkg-dev lets CPack compute dependencies;
 # manpages, bsdutils, cron and systemd hold the pages the manual refers to,

@@ -5,7 +5,7 @@
 # exit statuses, messages, KORVANEX.CFG bytes and bulletins are expected.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source .ci/packages.sh
+source tools/packages.sh
 
 # 64-bit Wine only: korvanex.exe is a 64-bit program.
 need_packages g++ cmake make libgtest-dev util-linux \

@@ -5,7 +5,7 @@
 # cppcheck-suppress), never here.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source .ci/packages.sh
+source tools/packages.sh
 
 need_packages clang-tidy cppcheck g++ cmake make libgtest-dev findutils
 

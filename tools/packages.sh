@@ -1,0 +1,20 @@
+# Sourced by the build, test and CI scripts: need_packages installs the
+# Debian packages that are not there yet, updating the package lists once
+# first, through sudo when not run as root.
+need_packages() {
+  local missing=()
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing ${missing[*]}"
+  if [ -z "${KORVANEX_APT_UPDATED:-}" ]; then
+    "${sudo[@]}" apt-get update
+    export KORVANEX_APT_UPDATED=1
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
+}
