@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -61,7 +60,7 @@ struct FaultCase {
   // Standard output as in RunOptions: captured, "" closed, or this file.
   std::optional<std::string> output_file{};
   // Expects Linux's own answer where Windows gives another (the error text
-  // for a directory); skipped when korvanex runs through $KORVANEX_RUNNER.
+  // for a directory); skipped when korvanex.exe runs under Wine.
   bool linux_only = false;
   int status = 1;
   std::string out{};  // standard output, when captured
@@ -195,10 +194,6 @@ const FaultCase kCases[] = {
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
 };
 
-// True when korvanex is started through $KORVANEX_RUNNER (Wine, say) rather
-// than directly on Linux.
-bool through_runner() { return std::getenv("KORVANEX_RUNNER") != nullptr; }
-
 // Names the case in test reports instead of dumping its bytes.
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -280,9 +275,9 @@ void run_case(const FaultCase& c) {
 
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.out, c.out);
-  // korvanex itself never writes to standard error; a runner such as Wine
-  // may add its own notes there.
-  if (!through_runner()) {
+  // korvanex itself never writes to standard error; Wine may add its own
+  // notes there.
+  if (!running_under_wine()) {
     EXPECT_EQ(result.err, "");
   }
   const Files files_after = dir.files();
@@ -306,7 +301,7 @@ class FaultTable : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
   const FaultCase& c = GetParam();
-  if (c.linux_only && through_runner()) {
+  if (c.linux_only && running_under_wine()) {
     GTEST_SKIP() << "expects the Linux build's own message";
   }
   if (c.unprivileged) {

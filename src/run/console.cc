@@ -102,7 +102,7 @@ bool user_locale_is_utf8() {
   } else {
     // The locale the user named is not installed; the terminal still uses
     // the character set its name gives.
-    utf8 = locale_name_is_utf8(ctype_locale_name());
+    utf8 = locale_name_is_utf8(named);
   }
   // Putting back the locale that was in use before cannot fail.
   (void)std::setlocale(LC_CTYPE, saved.c_str());

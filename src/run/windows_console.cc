@@ -78,13 +78,4 @@ WindowsConsoleGuard::~WindowsConsoleGuard() {
   switch_.restore();
 }
 
-#else
-
-WindowsConsoleGuard::WindowsConsoleGuard(std::FILE* out) : out_(out) {}
-
-WindowsConsoleGuard::~WindowsConsoleGuard() {
-  // Nothing to restore here; the flush keeps the same order of events.
-  (void)std::fflush(out_);
-}
-
 #endif

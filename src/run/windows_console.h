@@ -70,11 +70,10 @@ class Win32Console final : public ConsoleApi {
  private:
   void* handle_;  // the stream's HANDLE
 };
-#endif
 
 // Holds the console that `out` writes to in the panel's settings for its
 // lifetime; the destructor flushes `out` first, then restores the console.
-// Off Windows, and when `out` is not a console, it changes nothing.
+// When `out` is not a console, it changes nothing.
 class WindowsConsoleGuard {
  public:
   explicit WindowsConsoleGuard(std::FILE* out);
@@ -84,8 +83,7 @@ class WindowsConsoleGuard {
 
  private:
   std::FILE* out_;
-#ifdef _WIN32
   Win32Console console_;
   PanelConsoleSwitch switch_;
-#endif
 };
+#endif
