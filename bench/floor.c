@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 The Korvanex authors */
+/* SPDX-License-Identifier: MIT */
 /* The floor for the benchmark: the least C program that does korvanex's I/O.
  * It reads KORVANEX.CFG from the current directory, writes COLOR_BYTES bytes
  * to the file named on its first line, ASCII_BYTES bytes to the file named on

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # Benchmark of one whole korvanex run against the floor: bench/floor.c, the
 # least C program that reads the same KORVANEX.CFG and writes as many bytes to
 # the same two files and to standard output.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # Embeds a data file into the program as a std::string_view of its raw bytes.
 #
 # Included from CMakeLists.txt it defines korvanex_embed_text(); run as a

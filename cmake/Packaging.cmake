@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # Installation into the usual places of a Unix system, and the Debian package
 # built from the same install rules (`cpack -G DEB` in the build directory).
 include(GNUInstallDirs)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # AddressSanitizer and UndefinedBehaviorSanitizer for the whole build: the
 # core library carries the flags as usage requirements, so korvanex and every
 # test program that links it are instrumented too. Any report stops the

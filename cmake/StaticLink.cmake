@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # korvanex is linked statically: one file to copy onto a board, and no shared
 # C++ runtime to load on every run from the mailer's hook. Sanitizer and fuzz
 # builds need their shared runtimes, so they link normally.

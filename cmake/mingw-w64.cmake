@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # Cross-builds korvanex.exe for 64-bit Windows with Debian's MinGW-w64
 # (apt-get install g++-mingw-w64-x86-64). The "win32" thread model is used:
 # korvanex runs on one thread, so it needs no winpthreads, and with the

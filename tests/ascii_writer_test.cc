@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The ASCII bulletin: the writer on small templates, then the built-in
 // template's lines, the shapes of its skyline and the bytes of the file.
 

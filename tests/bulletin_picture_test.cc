@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The color bulletin as a caller sees it: the file rendered on the model of
 // the DOS console, compared with the ASCII picture and checked for the few
 // cells whose colours carry meaning.

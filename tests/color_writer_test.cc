@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The color bulletin: the writer on small templates, then the built-in
 // template's layout and the exact bytes of the file made from it.
 

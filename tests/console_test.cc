@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The console layer: which locales get the panel in UTF-8, the CP437 to
 // UTF-8 conversion that keeps escape sequences whole, and what a real run
 // prints under each locale.

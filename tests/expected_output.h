@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // What korvanex prints, as the end-to-end tests expect it.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // Bad input and faults, end to end: korvanex started on a broken
 // configuration, an unwritable bulletin, a full device, a closed console or
 // an early end of input. Each case checks the exit status, the exact

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // Runs the built korvanex as a real process in a scratch directory, for the
 // end-to-end tests, and reads back every file it leaves.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The closing credits panel as a DOS console draws it: every element of the
 // picture cell by cell through the screen model, and the bytes it is made of.
 

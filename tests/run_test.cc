@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The whole run, end to end: korvanex started as a real process in a scratch
 // directory, its exit status, its output and every file it leaves checked.
 

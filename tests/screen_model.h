@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // A model of the 80 by 25 DOS console that callers' terminals emulate, enough
 // to render the bulletins and the closing panel cell by cell in the tests.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
+
 #include "screen_model.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The standard descriptors korvanex starts with: a closed one is reopened on
 // the null device, an open one is left alone, and no file opened afterwards
 // can take the number of standard input, output or error.

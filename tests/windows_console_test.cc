@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The console switch around the closing panel, run against a stand-in
 // console: what it sets while the panel is shown, and that afterwards the
 // console is exactly as it was, whatever the console allowed.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # Sourced by the build, test and CI scripts: need_packages installs the
 # Debian packages that are not there yet, updating the package lists once
 # first, through sudo when not run as root.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # Regenerates the pictures of the skyline shown in the README from the
 # program's own output: builds the release korvanex, runs it once in a
 # scratch directory, renders the colour bulletin it wrote with ansilove to

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # Builds korvanex and runs every test. GoogleTest comes from Debian's
 # libgtest-dev: when it is missing it is installed first (through sudo when
 # not run as root), so this one command is the whole set-up.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # Builds korvanex and its tests with AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer and runs the whole suite, the end-to-end runs of
 # the sanitized korvanex included. Any report fails the check: it aborts the

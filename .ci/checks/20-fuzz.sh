@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # Fuzzes the reader of KORVANEX.CFG for a bounded time: clang's libFuzzer
 # with AddressSanitizer and UndefinedBehaviorSanitizer, started from the seed
 # files in tests/corpus/config. A crash, a sanitizer report, a wrong reading,

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # What a sysop installs: the manual page passes mandoc's lint, and both an
 # install of the release build into a scratch prefix and the Debian package
 # give a korvanex that writes both bulletins and a manual page that man shows.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # Cross-builds korvanex.exe with MinGW-w64, checks that it needs no DLL but
 # Windows' own, and runs the whole test suite with every end-to-end run
 # starting korvanex.exe under Wine instead of the Linux korvanex: the same

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
 # Static analysis: clang-tidy (checks in tools/clang-tidy.yaml) over src/ and
 # tests/, and cppcheck over src/. Both must be clean; a finding that is wrong
 # is suppressed at its line with the reason (NOLINT(check) or

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The ASCII bulletin: the plain CP437 skyline, stamped, with DOS line ends.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The color bulletin: the ANSI skyline, stamped, cut into lines at its break
 // marks.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The transfer stamp: the date and time of the run as the 24 characters that
 // both bulletins show beneath "Last Netmail Transfer Was:".
 #pragma once

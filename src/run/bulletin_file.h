@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // Writing one bulletin to the path KORVANEX.CFG names for it, with the run's
 // reports when that fails.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The configuration file KORVANEX.CFG, which names the two bulletins, and the
 // first-run dialog that creates it when it is missing.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
+
 #include "run/console.h"
 
 #include <algorithm>

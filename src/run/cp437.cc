@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
+
 #include "run/cp437.h"
 
 // Eight characters to a line; the comment gives the first byte of each line.

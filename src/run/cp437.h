@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The CP437 character set of the DOS console, as Unicode.
 #pragma once
 

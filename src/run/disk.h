@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The run's narrow way to the disk: whole-file reads and writes through
 // stdio streams in binary mode, each returning 0 or the system's error code.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // korvanex: rewrites the board's two "last netmail transfer" bulletins with
 // the time of this run. It takes no arguments; KORVANEX.CFG in the current
 // directory names the bulletins, and a first run asks for them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // Everything the run says on the console besides the dialog's prompts and
 // the closing panel: the configuration error and the one-line failure reports.
 #pragma once

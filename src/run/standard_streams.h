@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The three standard streams, made safe to use before the run touches a file.
 #pragma once
 

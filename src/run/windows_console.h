@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The Windows console while the closing panel is shown: virtual-terminal
 // processing on, so the panel's ANSI sequences draw the picture, and code
 // page 437, so its frame characters come out as lines; both put back after.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // The built-in texts. Each is kept as a data file beside this header, in the
 // raw CP437 bytes an ANSI editor saves, and embedded into the program when it
 // is built.

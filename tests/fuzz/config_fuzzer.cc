@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the reader of KORVANEX.CFG: any bytes at all as the
 // file, checked against a plain byte-by-byte reading of the DOS text rules.
 // A mismatch stops the fuzzer with a crash, the input kept as its witness.
