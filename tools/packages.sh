@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the build, test and CI scripts: need_packages installs the
 # Debian packages that are not there yet, updating the package lists once
-# first, through sudo when not run as root.
+# first, through sudo when not run as root. Another apt run in progress is
+# waited for rather than failed on.
 need_packages() {
   local missing=()
   for pkg in "$@"; do
@@ -14,9 +15,9 @@ need_packages() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Installing ${missing[*]}"
   if [ -z "${KORVANEX_APT_UPDATED:-}" ]; then
-    "${sudo[@]}" apt-get update
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
     export KORVANEX_APT_UPDATED=1
   fi
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y --no-install-recommends "${missing[@]}"
+    apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
 }
