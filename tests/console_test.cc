@@ -305,7 +305,7 @@ TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
     options.input = "";
     const RunResult result = run_korvanex(dir.path(), options);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, kCfgError);
+    EXPECT_EQ(result.out, open_error("color", "nodir/news.ans", "No such file or directory"));
   }
 }
 

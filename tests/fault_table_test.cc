@@ -7,10 +7,10 @@
 // on or had not reached yet was touched.
 //
 // run_test.cc already holds the neighbouring cases, which are not repeated
-// here: standard input closed or at its end at the prompts, a path in a
-// missing directory, empty paths, 0x1A at the start, a lone path with no line
-// end, an unreadable KORVANEX.CFG in a read-only directory, both paths naming
-// one file, and bulletins replaced over other content.
+// here: standard input closed or at its end at the prompts, an empty file,
+// 0x1A at the start, a lone path with no line end, an unreadable
+// KORVANEX.CFG in a read-only directory, both paths naming one file, and
+// bulletins replaced over other content.
 
 #include <algorithm>
 #include <cctype>
@@ -57,15 +57,15 @@ struct FaultCase {
   std::optional<std::string> input = std::string();  // nullopt: stdin closed
   Files before{};                     // other files there beforehand
   std::vector<std::string> dirs{};    // directories there beforehand
-  std::vector<std::string> readonly{};  // files of `before` made read-only
+  // Files of `before` and directories of `dirs` made read-only.
+  std::vector<std::string> readonly{};
   bool unprivileged = false;          // run as nobody, so permissions hold
   // Standard output as in RunOptions: captured, "" closed, or this file.
   std::optional<std::string> output_file{};
-  // Expects Linux's own answer where Windows gives another (the error text
-  // for a directory); skipped when korvanex.exe runs under Wine.
-  bool linux_only = false;
   int status = 1;
   std::string out{};  // standard output, when captured
+  // Standard output under Wine, where Windows gives another reason.
+  std::optional<std::string> wine_out{};
   Files after{};      // every file afterwards, KORVANEX.CFG included
 };
 
@@ -83,67 +83,98 @@ const FaultCase kCases[] = {
      .out = "Error writing /dev/full: No space left on device\n",
      .after = {{"KORVANEX.CFG", "news.ans\r\n/dev/full"}, {"news.ans", kNewColor}}},
 
-    // A path that cannot be opened for writing: the configuration error.
+    // A path that cannot be opened for writing: the configuration error,
+    // after a line that names the bulletin, its path and the reason.
+    {.name = "color path in a missing directory",
+     .cfg = "nodir/news.ans\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .out = open_error("color", "nodir/news.ans", "No such file or directory"),
+     .after = {{"KORVANEX.CFG", "nodir/news.ans\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path in a missing directory",
+     .cfg = "news.ans\r\nnodir/news.asc",
+     .out = open_error("ASCII", "nodir/news.asc", "No such file or directory"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\nnodir/news.asc"}, {"news.ans", kNewColor}}},
     {.name = "color path is a directory",
      .cfg = kCfg,
      .before = {{"news.asc", kOldAscii}},
      .dirs = {"news.ans"},
-     .out = kCfgError,
+     .out = open_error("color", "news.ans", "Is a directory"),
+     .wine_out = open_error("color", "news.ans", "Permission denied"),
      .after = {{"KORVANEX.CFG", kCfg}, {"news.asc", kOldAscii}}},
     {.name = "ASCII path is a directory",
      .cfg = kCfg,
      .dirs = {"news.asc"},
-     .out = kCfgError,
+     .out = open_error("ASCII", "news.asc", "Is a directory"),
+     .wine_out = open_error("ASCII", "news.asc", "Permission denied"),
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}}},
     {.name = "color bulletin read-only",
      .cfg = kCfg,
      .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
      .readonly = {"news.ans"},
      .unprivileged = true,
-     .out = kCfgError,
+     .out = open_error("color", "news.ans", "Permission denied"),
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
     {.name = "ASCII bulletin read-only",
      .cfg = kCfg,
      .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
      .readonly = {"news.asc"},
      .unprivileged = true,
-     .out = kCfgError,
+     .out = open_error("ASCII", "news.asc", "Permission denied"),
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kOldAscii}}},
+    // The file does not exist yet and its directory may not be written.
+    {.name = "ASCII bulletin new in a read-only directory",
+     .cfg = "news.ans\r\nboard/news.asc",
+     .dirs = {"board"},
+     .readonly = {"board"},
+     .unprivileged = true,
+     .out = open_error("ASCII", "board/news.asc", "Permission denied"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\nboard/news.asc"}, {"news.ans", kNewColor}}},
+    {.name = "empty color path",
+     .cfg = "\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .out = empty_path_error("color"),
+     .after = {{"KORVANEX.CFG", "\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "empty ASCII path",
+     .cfg = "news.ans\r\n",
+     .out = empty_path_error("ASCII"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\n"}, {"news.ans", kNewColor}}},
 
     // Mangled configuration files.
     {.name = "color path of 1 MB",
      .cfg = kMegabyte + "\r\nnews.asc",
      .before = {{"news.asc", kOldAscii}},
-     .out = kCfgError,
+     .out = open_error("color", kMegabyte, "File name too long"),
+     .wine_out = open_error("color", kMegabyte, "No such file or directory"),
      .after = {{"KORVANEX.CFG", kMegabyte + "\r\nnews.asc"}, {"news.asc", kOldAscii}}},
     {.name = "ASCII path of 1 MB",
      .cfg = "news.ans\r\n" + kMegabyte,
-     .out = kCfgError,
+     .out = open_error("ASCII", kMegabyte, "File name too long"),
+     .wine_out = open_error("ASCII", kMegabyte, "No such file or directory"),
      .after = {{"KORVANEX.CFG", "news.ans\r\n" + kMegabyte}, {"news.ans", kNewColor}}},
     // A NUL must not cut the path short into the name of another file.
     {.name = "NUL in the color path",
      .cfg = std::string("news\0.ans\r\nnews.asc", 19),
      .before = {{"news.asc", kOldAscii}},
-     .out = kCfgError,
+     .out = nul_path_error("color"),
      .after = {{"KORVANEX.CFG", std::string("news\0.ans\r\nnews.asc", 19)},
                {"news.asc", kOldAscii}}},
     {.name = "NUL in the ASCII path",
      .cfg = std::string("news.ans\r\nnews\0.asc", 19),
-     .out = kCfgError,
+     .out = nul_path_error("ASCII"),
      .after = {{"KORVANEX.CFG", std::string("news.ans\r\nnews\0.asc", 19)},
                {"news.ans", kNewColor}}},
     {.name = "NUL bytes only",
      .cfg = std::string(8, '\0'),
-     .out = kCfgError,
+     .out = nul_path_error("color"),
      .after = {{"KORVANEX.CFG", std::string(8, '\0')}}},
     {.name = "only CR characters",
      .cfg = "\r\r\r\r",
      .before = {{"news.ans", kOldColor}},
-     .out = kCfgError,
+     .out = empty_path_error("color"),
      .after = {{"KORVANEX.CFG", "\r\r\r\r"}, {"news.ans", kOldColor}}},
     {.name = "0x1A ends the color path before its line end",
      .cfg = "news.ans\x1A\r\nnews.asc",
-     .out = kCfgError,
+     .out = empty_path_error("ASCII"),
      .after = {{"KORVANEX.CFG", "news.ans\x1A\r\nnews.asc"}, {"news.ans", kNewColor}}},
 
     // A directory in the configuration's place: reading it fails, and the
@@ -152,15 +183,15 @@ const FaultCase kCases[] = {
      .cfg = std::nullopt,
      .input = "news.ans\nnews.asc\n",
      .dirs = {"KORVANEX.CFG"},
-     .linux_only = true,
      .out = "Error reading KORVANEX.CFG: Is a directory\n",
+     .wine_out = "Error reading KORVANEX.CFG: Permission denied\n",
      .after = {}},
 
     // Standard input: read only by the dialog.
     {.name = "first answer meets the end of input",
      .cfg = std::nullopt,
      .input = "news.ans",
-     .out = kPrompts + kCfgError,
+     .out = kPrompts + empty_path_error("ASCII"),
      .after = {{"KORVANEX.CFG", "news.ans\r\n"}, {"news.ans", kNewColor}}},
     {.name = "standard input closed, nothing to ask",
      .cfg = kCfg,
@@ -246,8 +277,13 @@ void run_case(const FaultCase& c) {
   for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
   for (const auto& name : c.dirs) fs::create_directory(dir.path() / name);
   for (const auto& name : c.readonly) {
+    // A read-only directory can still be entered.
+    const fs::perms search = fs::is_directory(dir.path() / name)
+                                 ? fs::perms::owner_exec | fs::perms::group_exec |
+                                       fs::perms::others_exec
+                                 : fs::perms::none;
     fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::group_read |
-                                           fs::perms::others_read);
+                                           fs::perms::others_read | search);
   }
   if (c.unprivileged) {
     // User nobody must be able to work in the directory, create files and
@@ -276,7 +312,7 @@ void run_case(const FaultCase& c) {
   const std::time_t after = std::time(nullptr);
 
   EXPECT_EQ(result.status, c.status);
-  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.out, running_under_wine() && c.wine_out ? *c.wine_out : c.out);
   // korvanex itself never writes to standard error; Wine may add its own
   // notes there.
   if (!running_under_wine()) {
@@ -303,9 +339,6 @@ class FaultTable : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
   const FaultCase& c = GetParam();
-  if (c.linux_only && running_under_wine()) {
-    GTEST_SKIP() << "expects the Linux build's own message";
-  }
   if (c.unprivileged) {
     if (const std::string why = unprivileged_runs_unavailable(); !why.empty()) GTEST_SKIP() << why;
   }

@@ -139,10 +139,12 @@ TEST(FirstRun, AnswersAtTheEndOfInputAreEmpty) {
     const char* name;
     std::optional<std::string> input;
     std::string cfg;
+    std::string error;
   } const cases[] = {
-      {"input at its end at the first prompt", std::string(), "\r\n"},
-      {"input closed", std::nullopt, "\r\n"},
-      {"input at its end at the second prompt", std::string("a.ans\n"), "a.ans\r\n"},
+      {"input at its end at the first prompt", std::string(), "\r\n", empty_path_error("color")},
+      {"input closed", std::nullopt, "\r\n", empty_path_error("color")},
+      {"input at its end at the second prompt", std::string("a.ans\n"), "a.ans\r\n",
+       empty_path_error("ASCII")},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -150,7 +152,7 @@ TEST(FirstRun, AnswersAtTheEndOfInputAreEmpty) {
     options.input = c.input;
     const RunResult result = run_korvanex(dir.path(), options);
     EXPECT_EQ(result.status, 1) << c.name;
-    EXPECT_EQ(result.out, kPrompts + kCfgError) << c.name;
+    EXPECT_EQ(result.out, kPrompts + c.error) << c.name;
     // Whatever the first path wrote stays; the empty second path fails.
     auto files = dir.files();
     EXPECT_EQ(files["KORVANEX.CFG"], c.cfg) << c.name;
@@ -209,18 +211,16 @@ TEST(ReadingTheConfiguration, IgnoresCommandLineArguments) {
 }
 
 TEST(ConfigurationError, StopsAtTheFirstBulletinThatCannotBeOpened) {
+  // More causes, with every file checked, are in the fault table.
   struct {
     const char* name;
     std::string cfg;
+    std::string out;
     std::vector<std::string> written;  // bulletins present afterwards
   } const cases[] = {
-      {"color path in a missing directory", "nodir/news.ans\r\nnews.asc", {}},
-      {"ASCII path in a missing directory", "news.ans\r\nnodir/news.asc", {"news.ans"}},
-      {"empty file", "", {}},
-      {"0x1A at the start", "\x1A" "news.ans\r\nnews.asc", {}},
-      {"empty first line", "\r\nnews.asc", {}},
-      {"one line only", "news.ans", {"news.ans"}},
-      {"one line and a line end", "news.ans\r\n", {"news.ans"}},
+      {"empty file", "", empty_path_error("color"), {}},
+      {"0x1A at the start", "\x1A" "news.ans\r\nnews.asc", empty_path_error("color"), {}},
+      {"one line only", "news.ans", empty_path_error("ASCII"), {"news.ans"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +228,7 @@ TEST(ConfigurationError, StopsAtTheFirstBulletinThatCannotBeOpened) {
     dir.write("KORVANEX.CFG", c.cfg);
     const RunResult result = run_korvanex(dir.path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, kCfgError);
+    EXPECT_EQ(result.out, c.out);
     auto files = dir.files();
     EXPECT_EQ(files["KORVANEX.CFG"], c.cfg);
     files.erase("KORVANEX.CFG");

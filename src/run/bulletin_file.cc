@@ -6,14 +6,14 @@
 #include "run/disk.h"
 #include "run/messages.h"
 
-bool write_bulletin(const std::string& path, std::string_view bytes,
-                    std::FILE* out) {
+bool write_bulletin(Bulletin which, const std::string& path,
+                    std::string_view bytes, std::FILE* out) {
   int error = 0;
   switch (replace_file(path, bytes, error)) {
     case ReplaceResult::kReplaced:
       return true;
     case ReplaceResult::kOpenFailed:
-      cfg_error(out);
+      cfg_error(out, which, path, error);
       return false;
     case ReplaceResult::kWriteFailed:
       report_error(out, "Error writing", path, error);

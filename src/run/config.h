@@ -11,6 +11,9 @@
 // The configuration file's bare name: it lives in the current directory.
 inline constexpr const char* kConfigName = "KORVANEX.CFG";
 
+// The two bulletins, in the order a run writes them.
+enum class Bulletin { kColor, kAscii };
+
 // The two bulletin paths a run writes to; either may be empty.
 struct BulletinPaths {
   std::string color_name;

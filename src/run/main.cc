@@ -27,12 +27,12 @@ int main() {
   BulletinPaths paths;
   if (!obtain_paths(stdin, stdout, paths)) return 1;
 
-  if (!write_bulletin(paths.color_name, color_bulletin(BULLETIN, net_time),
-                      stdout)) {
+  if (!write_bulletin(Bulletin::kColor, paths.color_name,
+                      color_bulletin(BULLETIN, net_time), stdout)) {
     return 1;
   }
-  if (!write_bulletin(paths.ascii_name, ascii_bulletin(BULLETIN_ASC, net_time),
-                      stdout)) {
+  if (!write_bulletin(Bulletin::kAscii, paths.ascii_name,
+                      ascii_bulletin(BULLETIN_ASC, net_time), stdout)) {
     return 1;
   }
 

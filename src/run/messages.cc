@@ -13,7 +13,32 @@ void write_console(std::FILE* out, std::string_view text) {
   (void)std::fflush(out);
 }
 
-void cfg_error(std::FILE* out) {
+namespace {
+
+// The bulletin as the messages name it.
+std::string_view bulletin_name(Bulletin which) {
+  return which == Bulletin::kColor ? "color" : "ASCII";
+}
+
+}  // namespace
+
+void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
+               int error) {
+  std::string line = "Error opening the ";
+  line += bulletin_name(which);
+  line += " bulletin";
+  if (path.empty()) {
+    line += ": its path in KORVANEX.CFG is empty";
+  } else if (path.find('\0') != std::string_view::npos) {
+    line += ": its path in KORVANEX.CFG holds a NUL byte";
+  } else {
+    line += ' ';
+    line += path;
+    line += ": ";
+    line += std::strerror(error);
+  }
+  line += '\n';
+  write_console(out, line);
   write_console(out, "Error In KORVANEX.CFG.\n");
   write_console(
       out,

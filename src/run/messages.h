@@ -7,12 +7,20 @@
 #include <cstdio>
 #include <string_view>
 
+#include "run/config.h"
+
 // Writes `text` to the console stream and flushes it, so that a prompt is on
 // the screen before its answer is read.
 void write_console(std::FILE* out, std::string_view text);
 
-// The configuration error: a bulletin named by KORVANEX.CFG cannot be opened.
-void cfg_error(std::FILE* out);
+// The configuration error: the bulletin `which`, at `path` as KORVANEX.CFG
+// gives it, cannot be opened for writing. One line names the bulletin, its
+// path and the system's reason `error`, for example "Error opening the color
+// bulletin NEWS.ANS: No such file or directory"; an empty path, or one
+// holding a NUL byte, is named as such instead, as the system never saw it.
+// The two lines every version of the program has printed follow it.
+void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
+               int error);
 
 // One line: what failed, the file it failed on and the system's reason,
 // for example "Error writing NEWS.ANS: No space left on device".
