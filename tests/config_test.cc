@@ -18,7 +18,7 @@ struct ReadCase {
 };
 
 TEST(ReadConfig, FollowsTheDosTextRules) {
-  const std::string long_path(100000, 'p');
+  const std::string long_path(kMaxLineBytes, 'p');
   const ReadCase cases[] = {
       {"the program's own form", "C:\\BBS\\NEWS.ANS\r\nC:\\BBS\\NEWS.ASC",
        "C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC"},
@@ -35,17 +35,77 @@ TEST(ReadConfig, FollowsTheDosTextRules) {
       {"only CRs", "\r\r\r\r", "", ""},
       {"CRs dropped inside a path", "a\r.a\rns\r\nb.asc", "a.ans", "b.asc"},
       {"empty first line", "\r\nb.asc", "", "b.asc"},
-      {"long lines taken whole", long_path + "\r\n" + long_path, long_path,
-       long_path},
+      {"lines as long as the bound taken whole", long_path + "\r\n" + long_path + "\r\n",
+       long_path, long_path},
+      {"second line as long as the bound, CR at the end of the file",
+       "a\n" + long_path + "\r", "a", long_path},
       {"NUL bytes kept for the open to refuse", std::string("a\0b\r\nc", 6),
        std::string("a\0b", 3), "c"},
   };
   for (const auto& c : cases) {
     BulletinPaths paths;
-    read_config(c.bytes, paths);
+    EXPECT_EQ(read_config(c.bytes, paths).line_too_long, 0) << c.name;
     EXPECT_EQ(paths.color_name, c.color) << c.name;
     EXPECT_EQ(paths.ascii_name, c.ascii) << c.name;
   }
+}
+
+// Reading stops where the run has what it needs; the bytes after it are
+// never asked of the file.
+TEST(ReadConfig, ReadsNoFurtherThanItNeeds) {
+  struct {
+    const char* name;
+    std::string bytes;
+    std::size_t used;
+  } const cases[] = {
+      {"to the end of the second line", "a\r\nb\r\nc\r\nmore", 6},
+      {"to a 0x1A, which it takes", "a\r\nb\x1A" "c\r\n", 5},
+      {"to the end of a file of one line", "a.ans", 5},
+      {"past the CRs of an empty first line", "\r\r\nb\nc", 5},
+  };
+  for (const auto& c : cases) {
+    BulletinPaths paths;
+    EXPECT_EQ(read_config(c.bytes, paths).used, c.used) << c.name;
+  }
+}
+
+// A line longer than the bound is refused whole: no path is taken, and the
+// reading stops as soon as it is known, however long the rest is.
+TEST(ReadConfig, RefusesALineLongerThanTheBound) {
+  struct {
+    const char* name;
+    std::string bytes;
+    int line_too_long;
+    std::size_t used;
+  } const cases[] = {
+      // A bound of 4 bytes.
+      {"4 bytes and CR LF", "abcd\r\nwxyz\r\n", 0, 12},
+      {"4 bytes and LF", "abcd\nwxyz", 0, 9},
+      {"4 bytes and a CR at the end", "abcd\r", 0, 5},
+      {"4 bytes, then 0x1A after a CR", "abcd\r\x1A", 0, 6},
+      {"5 bytes in the first line", "abcde\nw", 1, 5},
+      {"5 bytes in the second line", "a\nvwxyz\n", 2, 7},
+      {"4 bytes and two CRs", "abcd\r\r\n", 1, 6},
+      {"4 bytes, a CR and more", "abcd\rx", 1, 6},
+      {"CRs inside the line count", "a\rb\rc\n", 1, 5},
+      {"an endless first line", std::string(100000, 'x'), 1, 5},
+  };
+  for (const auto& c : cases) {
+    BulletinPaths paths{"old.ans", "old.asc"};
+    const ConfigRead read = read_config(c.bytes, paths, 4);
+    EXPECT_EQ(read.line_too_long, c.line_too_long) << c.name;
+    EXPECT_EQ(read.used, c.used) << c.name;
+    if (c.line_too_long != 0) {
+      EXPECT_EQ(paths.color_name, "old.ans") << c.name;
+      EXPECT_EQ(paths.ascii_name, "old.asc") << c.name;
+    }
+  }
+  // The bound a run uses.
+  BulletinPaths paths;
+  const std::string over(kMaxLineBytes + 1, 'p');
+  EXPECT_EQ(read_config(over + "\r\nb", paths).line_too_long, 1);
+  EXPECT_EQ(read_config("a\r\n" + over, paths).line_too_long, 2);
+  EXPECT_TRUE(paths.color_name.empty());
 }
 
 TEST(ReadConfig, LeavesAFieldWithNothingLeftToReadAsItWas) {
@@ -84,6 +144,7 @@ std::unique_ptr<std::FILE, int (*)(std::FILE*)> input_of(std::string& bytes) {
 }
 
 TEST(ReadAnswer, TakesOneLineWithoutItsLineEnd) {
+  const std::string longest(kMaxLineBytes, 'x');
   struct {
     std::string input;
     std::string first;
@@ -94,33 +155,101 @@ TEST(ReadAnswer, TakesOneLineWithoutItsLineEnd) {
       {"a.ans", "a.ans", ""},
       {"", "", ""},
       {"\n\n", "", ""},
-      {std::string(5000, 'x') + "\ny", std::string(5000, 'x'), "y"},
+      {longest + "\r\ny", longest, "y"},
+      {"y\n" + longest, "y", longest},
   };
   for (const auto& c : cases) {
     std::string bytes = c.input;
     auto in = input_of(bytes);
     ASSERT_NE(in, nullptr);
-    EXPECT_EQ(read_answer(in.get()), c.first) << c.input.substr(0, 20);
-    EXPECT_EQ(read_answer(in.get()), c.second) << c.input.substr(0, 20);
+    std::string answer;
+    EXPECT_TRUE(read_answer(in.get(), answer)) << c.input.substr(0, 20);
+    EXPECT_EQ(answer, c.first) << c.input.substr(0, 20);
+    EXPECT_TRUE(read_answer(in.get(), answer)) << c.input.substr(0, 20);
+    EXPECT_EQ(answer, c.second) << c.input.substr(0, 20);
   }
 }
 
-TEST(AskPaths, PrintsBothPromptsAndReturnsTheAnswers) {
-  std::string input = "C:\\BBS\\NEWS.ANS\nC:\\BBS\\NEWS.ASC\n";
+// An answer longer than the bound is refused as soon as that is known; the
+// input after it stays unread.
+TEST(ReadAnswer, RefusesAnAnswerLongerThanTheBound) {
+  struct {
+    std::string input;
+    bool taken;
+    long position;  // where the input stands afterwards
+  } const cases[] = {
+      {"abcd\r\nz", true, 6},
+      {"abcd\r", true, 5},
+      {"abcde\nz", false, 5},
+      {"abcd\r\r\nz", false, 6},
+      {"abcd\rz\n", false, 6},
+      {std::string(100000, 'x'), false, 5},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = c.input;
+    auto in = input_of(bytes);
+    ASSERT_NE(in, nullptr);
+    std::string answer;
+    EXPECT_EQ(read_answer(in.get(), answer, 4), c.taken) << c.input.substr(0, 20);
+    EXPECT_EQ(std::ftell(in.get()), c.position) << c.input.substr(0, 20);
+    if (c.taken) {
+      EXPECT_EQ(answer, "abcd");
+    }
+  }
+}
+
+// What ask_paths made of `input`: the prompts it printed and its result.
+struct Asked {
+  std::string shown;
+  bool taken = false;
+  BulletinPaths answers;
+  Bulletin too_long = Bulletin::kColor;
+};
+
+Asked ask(std::string input) {
   auto in = input_of(input);
   char* printed = nullptr;
   std::size_t printed_size = 0;
   std::FILE* out = open_memstream(&printed, &printed_size);
-  ASSERT_NE(out, nullptr);
-  const BulletinPaths paths = ask_paths(in.get(), out);
-  ASSERT_EQ(std::fclose(out), 0);
-  const std::string shown(printed, printed_size);
+  Asked asked;
+  if (in == nullptr || out == nullptr) {
+    ADD_FAILURE() << "cannot make the streams";
+    return asked;
+  }
+  asked.taken = ask_paths(in.get(), out, asked.answers, asked.too_long);
+  EXPECT_EQ(std::fclose(out), 0);
+  asked.shown.assign(printed, printed_size);
   std::free(printed);
-  EXPECT_EQ(shown,
-            "Please Enter Color Bulletin Name & Path.\n=>"
-            "Please Enter ASCII Bulletin Name & Path.\n=>");
-  EXPECT_EQ(paths.color_name, "C:\\BBS\\NEWS.ANS");
-  EXPECT_EQ(paths.ascii_name, "C:\\BBS\\NEWS.ASC");
+  return asked;
+}
+
+constexpr const char* kColorPrompt = "Please Enter Color Bulletin Name & Path.\n=>";
+constexpr const char* kAsciiPrompt = "Please Enter ASCII Bulletin Name & Path.\n=>";
+
+TEST(AskPaths, PrintsBothPromptsAndReturnsTheAnswers) {
+  const Asked asked = ask("C:\\BBS\\NEWS.ANS\nC:\\BBS\\NEWS.ASC\n");
+  EXPECT_TRUE(asked.taken);
+  EXPECT_EQ(asked.shown, std::string(kColorPrompt) + kAsciiPrompt);
+  EXPECT_EQ(asked.answers.color_name, "C:\\BBS\\NEWS.ANS");
+  EXPECT_EQ(asked.answers.ascii_name, "C:\\BBS\\NEWS.ASC");
+}
+
+TEST(AskPaths, StopsAtAnAnswerLongerThanTheBound) {
+  const std::string over(kMaxLineBytes + 1, 'x');
+  {
+    SCOPED_TRACE("first answer");
+    const Asked asked = ask(over + "\nb.asc\n");
+    EXPECT_FALSE(asked.taken);
+    EXPECT_EQ(asked.too_long, Bulletin::kColor);
+    EXPECT_EQ(asked.shown, kColorPrompt);  // the second question is not asked
+  }
+  {
+    SCOPED_TRACE("second answer");
+    const Asked asked = ask("a.ans\n" + over + "\n");
+    EXPECT_FALSE(asked.taken);
+    EXPECT_EQ(asked.too_long, Bulletin::kAscii);
+    EXPECT_EQ(asked.shown, std::string(kColorPrompt) + kAsciiPrompt);
+  }
 }
 
 }  // namespace

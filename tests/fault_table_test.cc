@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // Bad input and faults, end to end: korvanex started on a broken
-// configuration, an unwritable bulletin, a full device, a closed console or
-// an early end of input. Each case checks the exit status, the exact
-// standard output and every file afterwards, and that no file the run failed
-// on or had not reached yet was touched.
+// configuration, an unwritable bulletin, a full device, a closed console, a
+// pipe nobody reads, endless input or an early end of input. Each case
+// checks the exit status, the exact standard output and every file
+// afterwards, and that no file the run failed on or had not reached yet was
+// touched. Every run has its memory limited, so one that reads without bound
+// fails its case instead of taking the machine's memory.
 //
 // run_test.cc already holds the neighbouring cases, which are not repeated
 // here: standard input closed or at its end at the prompts, an empty file,
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -47,14 +50,31 @@ const std::string kNewAscii = "<the ASCII bulletin of this run>";
 const std::string kCfg = "news.ans\r\nnews.asc";
 const std::string kOldColor = "an older color bulletin\r\n";
 const std::string kOldAscii = "an older ASCII bulletin\r\n";
-// A path far longer than any file system takes.
-const std::string kMegabyte(1 << 20, 'm');
+// The longest line a run reads, a path far longer than any file system
+// takes, and one byte more.
+const std::string kLongest(64 * 1024, 'm');
+const std::string kTooLong = kLongest + "m";
+// A line of 10 MB, which a run must not read whole.
+const std::string kTenMegabytes(10 << 20, 'x');
+
+// The messages of a line or an answer longer than a run reads.
+const std::string kLine1TooLong = "Error reading KORVANEX.CFG: line 1 is longer than 65536 bytes\n";
+const std::string kLine2TooLong = "Error reading KORVANEX.CFG: line 2 is longer than 65536 bytes\n";
+const std::string kColorAnswerTooLong =
+    "Error reading standard input: the color bulletin's path is longer than 65536 bytes\n";
+const std::string kAsciiAnswerTooLong =
+    "Error reading standard input: the ASCII bulletin's path is longer than 65536 bytes\n";
+
+// Every run in the table gets no more memory than this, whatever its input.
+constexpr std::size_t kMemoryLimitMb = 64;
 
 // One fault and what korvanex must make of it.
 struct FaultCase {
   const char* name;
   std::optional<std::string> cfg;  // KORVANEX.CFG's bytes; nullopt: no file
   std::optional<std::string> input = std::string();  // nullopt: stdin closed
+  std::optional<std::string> input_file{};  // stdin from this file instead
+  std::map<std::string, std::string> links{};  // symbolic links: name, target
   Files before{};                     // other files there beforehand
   std::vector<std::string> dirs{};    // directories there beforehand
   // Files of `before` and directories of `dirs` made read-only.
@@ -62,6 +82,7 @@ struct FaultCase {
   bool unprivileged = false;          // run as nobody, so permissions hold
   // Standard output as in RunOptions: captured, "" closed, or this file.
   std::optional<std::string> output_file{};
+  bool output_closed_pipe = false;  // standard output a pipe nobody reads
   int status = 1;
   std::string out{};  // standard output, when captured
   // Standard output under Wine, where Windows gives another reason.
@@ -140,17 +161,48 @@ const FaultCase kCases[] = {
      .after = {{"KORVANEX.CFG", "news.ans\r\n"}, {"news.ans", kNewColor}}},
 
     // Mangled configuration files.
-    {.name = "color path of 1 MB",
-     .cfg = kMegabyte + "\r\nnews.asc",
+    // The longest line a run reads is taken whole, and a line one byte
+    // longer is refused whole, before anything is written: cut short, it
+    // would name another file.
+    {.name = "color path of 64 KiB, taken whole",
+     .cfg = kLongest + "\r\nnews.asc",
      .before = {{"news.asc", kOldAscii}},
-     .out = open_error("color", kMegabyte, "File name too long"),
-     .wine_out = open_error("color", kMegabyte, "No such file or directory"),
-     .after = {{"KORVANEX.CFG", kMegabyte + "\r\nnews.asc"}, {"news.asc", kOldAscii}}},
-    {.name = "ASCII path of 1 MB",
-     .cfg = "news.ans\r\n" + kMegabyte,
-     .out = open_error("ASCII", kMegabyte, "File name too long"),
-     .wine_out = open_error("ASCII", kMegabyte, "No such file or directory"),
-     .after = {{"KORVANEX.CFG", "news.ans\r\n" + kMegabyte}, {"news.ans", kNewColor}}},
+     .out = open_error("color", kLongest, "File name too long"),
+     .wine_out = open_error("color", kLongest, "No such file or directory"),
+     .after = {{"KORVANEX.CFG", kLongest + "\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path of 64 KiB with a line end, taken whole",
+     .cfg = "news.ans\r\n" + kLongest + "\r\n",
+     .out = open_error("ASCII", kLongest, "File name too long"),
+     .wine_out = open_error("ASCII", kLongest, "No such file or directory"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\n" + kLongest + "\r\n"}, {"news.ans", kNewColor}}},
+    {.name = "color path one byte longer than 64 KiB",
+     .cfg = kTooLong + "\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .out = kLine1TooLong,
+     .after = {{"KORVANEX.CFG", kTooLong + "\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path one byte longer than 64 KiB",
+     .cfg = "news.ans\r\n" + kTooLong,
+     .before = {{"news.ans", kOldColor}},
+     .out = kLine2TooLong,
+     .after = {{"KORVANEX.CFG", "news.ans\r\n" + kTooLong}, {"news.ans", kOldColor}}},
+    {.name = "first line of 10 MB",
+     .cfg = kTenMegabytes + "\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .out = kLine1TooLong,
+     .after = {{"KORVANEX.CFG", kTenMegabytes + "\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "second line of 10 MB",
+     .cfg = "news.ans\r\n" + kTenMegabytes,
+     .before = {{"news.ans", kOldColor}},
+     .out = kLine2TooLong,
+     .after = {{"KORVANEX.CFG", "news.ans\r\n" + kTenMegabytes}, {"news.ans", kOldColor}}},
+    // An endless file: its first 64 KiB and a byte are read, no more.
+    {.name = "KORVANEX.CFG a link to /dev/zero",
+     .cfg = std::nullopt,
+     .links = {{"KORVANEX.CFG", "/dev/zero"}},
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .out = kLine1TooLong,
+     .after = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
+
     // A NUL must not cut the path short into the name of another file.
     {.name = "NUL in the color path",
      .cfg = std::string("news\0.ans\r\nnews.asc", 19),
@@ -193,6 +245,18 @@ const FaultCase kCases[] = {
      .input = "news.ans",
      .out = kPrompts + empty_path_error("ASCII"),
      .after = {{"KORVANEX.CFG", "news.ans\r\n"}, {"news.ans", kNewColor}}},
+    // An answer longer than a run reads: nothing is stored, and the file
+    // the dialog made is removed, so the next run asks again.
+    {.name = "first run with standard input from /dev/zero",
+     .cfg = std::nullopt,
+     .input_file = "/dev/zero",
+     .out = kColorPrompt + kColorAnswerTooLong,
+     .after = {}},
+    {.name = "second answer one byte longer than 64 KiB",
+     .cfg = std::nullopt,
+     .input = "news.ans\n" + kTooLong + "\n",
+     .out = kPrompts + kAsciiAnswerTooLong,
+     .after = {}},
     {.name = "standard input closed, nothing to ask",
      .cfg = kCfg,
      .input = std::nullopt,
@@ -218,6 +282,23 @@ const FaultCase kCases[] = {
      .cfg = "nodir/news.ans\r\nnews.asc",
      .output_file = "",
      .after = {{"KORVANEX.CFG", "nodir/news.ans\r\nnews.asc"}}},
+    // A pipe whose reader has gone ends the run as a closed output does.
+    {.name = "first run with standard output a closed pipe",
+     .cfg = std::nullopt,
+     .input = "news.ans\nnews.asc\n",
+     .output_closed_pipe = true,
+     .status = 0,
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
+    {.name = "run with standard output a closed pipe",
+     .cfg = kCfg,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .output_closed_pipe = true,
+     .status = 0,
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
+    {.name = "configuration error with standard output a closed pipe",
+     .cfg = "nodir/news.ans\r\nnews.asc",
+     .output_closed_pipe = true,
+     .after = {{"KORVANEX.CFG", "nodir/news.ans\r\nnews.asc"}}},
     // The console is not the bulletins: a panel that cannot be shown does
     // not undo two bulletins written.
     {.name = "standard output on a full device",
@@ -238,6 +319,14 @@ Files with_bulletins(const Files& expected, const std::string& stamp) {
     if (bytes == kNewAscii) bytes = ascii_bulletin(BULLETIN_ASC, stamp);
   }
   return files;
+}
+
+// `text` as a test report shows it: a long text by its start, end and size.
+std::string shortened(const std::string& text) {
+  if (text.size() <= 300) return testing::PrintToString(text);
+  return testing::PrintToString(text.substr(0, 150)) + " ... " +
+         testing::PrintToString(text.substr(text.size() - 150)) + " (" +
+         std::to_string(text.size()) + " bytes)";
 }
 
 // What differs between the files found and those expected, by name; empty
@@ -274,6 +363,7 @@ void expect_files(const Files& found, const Files& expected, std::time_t before,
 void run_case(const FaultCase& c) {
   ScratchDir dir;
   if (c.cfg) dir.write("KORVANEX.CFG", *c.cfg);
+  for (const auto& [name, target] : c.links) fs::create_symlink(target, dir.path() / name);
   for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
   for (const auto& name : c.dirs) fs::create_directory(dir.path() / name);
   for (const auto& name : c.readonly) {
@@ -306,13 +396,18 @@ void run_case(const FaultCase& c) {
   RunOptions options;
   options.input = c.input;
   options.unprivileged = c.unprivileged;
+  options.input_file = c.input_file;
   options.output_file = c.output_file;
+  options.output_closed_pipe = c.output_closed_pipe;
+  options.memory_limit_mb = kMemoryLimitMb;
   const std::time_t before = std::time(nullptr);
   const RunResult result = run_korvanex(dir.path(), options);
   const std::time_t after = std::time(nullptr);
 
   EXPECT_EQ(result.status, c.status);
-  EXPECT_EQ(result.out, running_under_wine() && c.wine_out ? *c.wine_out : c.out);
+  const std::string& expected_out = running_under_wine() && c.wine_out ? *c.wine_out : c.out;
+  EXPECT_TRUE(result.out == expected_out)
+      << "standard output:\n" << shortened(result.out) << "\nexpected:\n" << shortened(expected_out);
   // korvanex itself never writes to standard error; Wine may add its own
   // notes there.
   if (!running_under_wine()) {
@@ -331,6 +426,10 @@ void run_case(const FaultCase& c) {
   for (const auto& name : c.dirs) {
     EXPECT_TRUE(fs::is_directory(dir.path() / name)) << name;
     EXPECT_TRUE(fs::is_empty(dir.path() / name)) << name;
+  }
+  for (const auto& [name, target] : c.links) {
+    EXPECT_TRUE(fs::is_symlink(dir.path() / name)) << name;
+    EXPECT_EQ(fs::read_symlink(dir.path() / name), target) << name;
   }
 }
 

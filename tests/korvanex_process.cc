@@ -4,12 +4,14 @@
 #include "korvanex_process.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -26,6 +28,41 @@ namespace {
 
 // The user and group the unprivileged runs take: nobody and nogroup.
 constexpr const char* kNobody = "65534";
+
+// True when this runner, and so the korvanex built beside it, is built with
+// AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// How a run's memory limit is put on it.
+enum class MemoryLimit { kNone, kAddressSpace, kDataSegment, kSanitizer };
+
+MemoryLimit memory_limit_kind(const RunOptions& options) {
+  if (options.memory_limit_mb == 0) return MemoryLimit::kNone;
+  if (running_under_wine()) return MemoryLimit::kDataSegment;
+  if (kAddressSanitizer) return MemoryLimit::kSanitizer;
+  return MemoryLimit::kAddressSpace;
+}
+
+// The sanitizer options that bound a sanitized run's memory to `mb`, added
+// to those the environment already gives: an allocation beyond the limit, or
+// a resident size beyond it, is reported and aborts the run.
+std::string sanitizer_memory_options(std::size_t mb) {
+  const char* given = std::getenv("ASAN_OPTIONS");
+  std::string options = given != nullptr && *given != '\0' ? std::string(given) + ":" : "";
+  const std::string limit = std::to_string(mb);
+  return options + "max_allocation_size_mb=" + limit + ":hard_rss_limit_mb=" + limit +
+         ":allocator_may_return_null=0";
+}
 
 std::vector<std::string> split_words(const char* text) {
   std::vector<std::string> words;
@@ -160,6 +197,11 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   if (as_nobody && running_under_wine() && !nobody_wine_prefix().empty()) {
     overrides["WINEPREFIX"] = "WINEPREFIX=" + nobody_wine_prefix();
   }
+  const MemoryLimit limit = memory_limit_kind(options);
+  if (limit == MemoryLimit::kSanitizer) {
+    overrides["ASAN_OPTIONS"] =
+        "ASAN_OPTIONS=" + sanitizer_memory_options(options.memory_limit_mb);
+  }
   for (const auto& entry : options.env) overrides[name_of(entry)] = entry;
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -167,20 +209,44 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   }
   for (const auto& [name, entry] : overrides) env.push_back(entry);
 
-  const int in_fd = options.input ? temp_fd_with(*options.input) : -1;
+  const int in_fd = options.input && !options.input_file ? temp_fd_with(*options.input) : -1;
   const int out_fd = temp_fd_with("");
   const int err_fd = temp_fd_with("");
+  // A pipe with no reader left: its reading end is closed before the run.
+  std::array<int, 2> pipe_fds{-1, -1};
+  if (options.output_closed_pipe) {
+    if (pipe2(pipe_fds.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    close(pipe_fds[0]);
+  }
+  const rlim_t limit_bytes = static_cast<rlim_t>(options.memory_limit_mb) << 20U;
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    if (in_fd >= 0) {
+    // SIGPIPE as a shell leaves it, whatever this runner does with it.
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+    if (limit == MemoryLimit::kAddressSpace || limit == MemoryLimit::kDataSegment) {
+      const rlimit bound{limit_bytes, limit_bytes};
+      if (setrlimit(limit == MemoryLimit::kAddressSpace ? RLIMIT_AS : RLIMIT_DATA, &bound) != 0) {
+        _exit(124);
+      }
+    }
+    if (options.input_file) {
+      const int fd = open(options.input_file->c_str(), O_RDONLY);
+      if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(125);
+    } else if (in_fd >= 0) {
       dup2(in_fd, STDIN_FILENO);
     } else {
       close(STDIN_FILENO);
     }
-    if (!options.output_file) {
+    if (options.output_closed_pipe) {
+      if (dup2(pipe_fds[1], STDOUT_FILENO) < 0) _exit(125);
+    } else if (!options.output_file) {
       dup2(out_fd, STDOUT_FILENO);
     } else if (options.output_file->empty()) {
       close(STDOUT_FILENO);
@@ -200,6 +266,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     execvpe(args[0], args.data(), envp.data());
     _exit(127);
   }
+  if (pipe_fds[1] >= 0) close(pipe_fds[1]);
   int wait_status = 0;
   while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
   }

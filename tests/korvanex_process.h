@@ -4,6 +4,7 @@
 // end-to-end tests, and reads back every file it leaves.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -44,9 +45,23 @@ struct RunOptions {
   bool unprivileged = false;
   // Extra environment entries, NAME=value.
   std::vector<std::string> env;
+  // Standard input from the file at this path ("/dev/zero", say) instead of
+  // `input`, when set.
+  std::optional<std::string> input_file;
   // Standard output: captured into RunResult::out when nullopt, else the file
   // at this path opened for writing ("/dev/full", say); "" starts it closed.
   std::optional<std::string> output_file;
+  // Standard output a pipe whose reading end is closed before the run, as
+  // `korvanex | true` leaves it once true has ended; overrides output_file.
+  bool output_closed_pipe = false;
+  // The most memory, in MiB, the run may take; 0 for no limit. It is an
+  // address-space limit (RLIMIT_AS) where that works. AddressSanitizer and
+  // Wine reserve far more address space than they use, so a sanitized
+  // korvanex gets the sanitizer's own limits instead (the largest single
+  // allocation and the resident size, a report and abort past them) and
+  // korvanex.exe under Wine a data-segment limit (RLIMIT_DATA). Either way a
+  // run that reads its input without bound ends in a failure, not a success.
+  std::size_t memory_limit_mb = 0;
 };
 
 // Starts korvanex in `dir` and waits for it. The program is the one built

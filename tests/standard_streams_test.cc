@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 // The standard descriptors korvanex starts with: a closed one is reopened on
 // the null device, an open one is left alone, and no file opened afterwards
-// can take the number of standard input, output or error.
+// can take the number of standard input, output or error; a write to a pipe
+// nobody reads fails instead of killing the run.
 
 #include "run/standard_streams.h"
 
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,24 @@ TEST(PrepareStandardStreams, ReopensClosedDescriptorsOnTheNullDevice) {
     // test runner. Its exit status is the Failure.
     EXPECT_EXIT(_exit(check_after_prepare(closed)), testing::ExitedWithCode(kPassed), "");
   }
+}
+
+// Writes to a pipe whose reading end is closed, after preparing the standard
+// streams with SIGPIPE as a shell leaves it; exits 0 when the write failed
+// with EPIPE and the process lived on, which without the preparation SIGPIPE
+// would not allow.
+[[noreturn]] void write_to_closed_pipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  prepare_standard_streams();
+  std::array<int, 2> fds{};
+  if (pipe(fds.data()) != 0) _exit(2);
+  close(fds[0]);
+  const ssize_t written = write(fds[1], "x", 1);
+  _exit(written == -1 && errno == EPIPE ? 0 : 3);
+}
+
+TEST(PrepareStandardStreams, AClosedPipeFailsTheWriteInsteadOfEndingTheRun) {
+  EXPECT_EXIT(write_to_closed_pipe(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -17,33 +17,46 @@ constexpr const char* kColorPrompt =
 constexpr const char* kAsciiPrompt =
     "Please Enter ASCII Bulletin Name & Path.\n=>";
 
-// Takes the next line of `text` (CRs already gone) from `pos`: true when any
-// character was left to read, the line itself without its line feed.
-bool next_line(std::string_view text, std::size_t& pos, std::string& line) {
-  if (pos >= text.size()) return false;
-  std::size_t end = text.find('\n', pos);
-  if (end == std::string_view::npos) end = text.size();
-  line.assign(text.substr(pos, end - pos));
-  pos = end + 1;
+// Feeds what is left of `file` to `reader`; returns the read error.
+int read_config_stream(std::FILE* file, ConfigReader& reader) {
+  return read_stream(file, [&reader](char byte) { return reader.take(byte); });
+}
+
+// Takes the paths from a reader that has read the whole file, or reports why
+// it cannot: the file's read error, or a line that is too long.
+bool take_paths(const ConfigReader& reader, int read_error,
+                BulletinPaths& paths, std::FILE* out) {
+  if (read_error != 0) {
+    report_error(out, "Error reading", kConfigName, read_error);
+    return false;
+  }
+  if (reader.line_too_long() != 0) {
+    report_long_line(out, reader.line_too_long());
+    return false;
+  }
+  reader.fill(paths);
   return true;
 }
 
 // Reads back the file just written by the dialog and closes it.
 bool read_back(std::FILE* file, BulletinPaths& paths, std::FILE* out) {
-  std::string bytes;
   std::rewind(file);
-  const int read_error = read_stream(file, bytes);
-  const int close_error = close_stream(file);
-  if (read_error != 0) {
-    report_error(out, "Error reading", kConfigName, read_error);
-    return false;
-  }
-  if (close_error != 0) {
+  ConfigReader reader;
+  const int read_error = read_config_stream(file, reader);
+  if (const int close_error = close_stream(file);
+      read_error == 0 && close_error != 0) {
     report_error(out, "Error writing", kConfigName, close_error);
     return false;
   }
-  read_config(bytes, paths);
-  return true;
+  return take_paths(reader, read_error, paths, out);
+}
+
+// Closes and removes the KORVANEX.CFG the dialog has just created, after a
+// failure that stored nothing usable in it: the next run simply asks again.
+void give_up_new_file(std::FILE* file) {
+  // Best effort: the failure that led here is the one reported.
+  (void)std::fclose(file);
+  (void)std::remove(kConfigName);
 }
 
 // The first-run dialog: creates the file before asking, stores the answers
@@ -54,14 +67,17 @@ bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
     report_error(out, "Error creating", kConfigName, error);
     return false;
   }
-  paths = ask_paths(in, out);
+  Bulletin too_long = Bulletin::kColor;
+  if (!ask_paths(in, out, paths, too_long)) {
+    give_up_new_file(file);
+    report_long_answer(out, too_long);
+    return false;
+  }
   if (const int error = write_stream(file, config_file_bytes(paths));
       error != 0) {
-    // The write error is the one reported; closing and removing are best
-    // effort. A half-written file would only lead to the configuration
-    // error next time; without it the next run simply asks again.
-    (void)std::fclose(file);
-    (void)std::remove(kConfigName);
+    // A half-written file would only lead to the configuration error next
+    // time.
+    give_up_new_file(file);
     report_error(out, "Error writing", kConfigName, error);
     return false;
   }
@@ -70,50 +86,92 @@ bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
 
 }  // namespace
 
-void read_config(std::string_view bytes, BulletinPaths& paths) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (const char c : bytes) {
-    if (c == kEndOfFile) break;
-    if (c != '\r') text.push_back(c);
+bool ConfigReader::take(char byte) {
+  if (done_) return false;
+  if (byte == kEndOfFile) {
+    done_ = true;
+    return false;
   }
-  std::size_t pos = 0;
-  std::string line;
-  if (next_line(text, pos, line)) paths.color_name = line;
-  if (next_line(text, pos, line)) paths.ascii_name = line;
+  if (byte == '\n') {
+    seen_[line_] = true;
+    ++line_;
+    length_.restart();
+    done_ = line_ == 2;
+    return !done_;
+  }
+  if (length_.add(byte)) {
+    line_too_long_ = static_cast<int>(line_) + 1;
+    done_ = true;
+    return false;
+  }
+  if (byte != '\r') {
+    seen_[line_] = true;
+    text_[line_].push_back(byte);
+  }
+  return true;
+}
+
+void ConfigReader::fill(BulletinPaths& paths) const {
+  if (line_too_long_ != 0) return;
+  if (seen_[0]) paths.color_name = text_[0];
+  if (seen_[1]) paths.ascii_name = text_[1];
+}
+
+ConfigRead read_config(std::string_view bytes, BulletinPaths& paths,
+                       std::size_t max_line) {
+  ConfigReader reader(max_line);
+  ConfigRead result;
+  for (const char byte : bytes) {
+    ++result.used;
+    if (!reader.take(byte)) break;
+  }
+  result.line_too_long = reader.line_too_long();
+  reader.fill(paths);
+  return result;
 }
 
 std::string config_file_bytes(const BulletinPaths& paths) {
   return paths.color_name + "\r\n" + paths.ascii_name;
 }
 
-std::string read_answer(std::FILE* in) {
-  std::string answer;
+bool read_answer(std::FILE* in, std::string& answer, std::size_t max_line) {
+  answer.clear();
+  LineLength length(max_line);
   for (int c = std::fgetc(in); c != EOF && c != '\n'; c = std::fgetc(in)) {
+    if (length.add(static_cast<char>(c))) return false;
     answer.push_back(static_cast<char>(c));
   }
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();
-  return answer;
+  return true;
 }
 
-BulletinPaths ask_paths(std::FILE* in, std::FILE* out) {
-  BulletinPaths answers;
+bool ask_paths(std::FILE* in, std::FILE* out, BulletinPaths& answers,
+               Bulletin& too_long) {
   write_console(out, kColorPrompt);
-  answers.color_name = read_answer(in);
+  if (!read_answer(in, answers.color_name)) {
+    too_long = Bulletin::kColor;
+    return false;
+  }
   write_console(out, kAsciiPrompt);
-  answers.ascii_name = read_answer(in);
-  return answers;
+  if (!read_answer(in, answers.ascii_name)) {
+    too_long = Bulletin::kAscii;
+    return false;
+  }
+  return true;
 }
 
 bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
-  std::string bytes;
-  const int error = read_whole_file(kConfigName, bytes);
+  std::FILE* file = nullptr;
+  const int error = open_for_reading(kConfigName, file);
   if (error == ENOENT) return create_by_dialog(in, out, paths);
   if (error != 0) {
     // The file is there but cannot be read: asking again would overwrite it.
     report_error(out, "Error reading", kConfigName, error);
     return false;
   }
-  read_config(bytes, paths);
-  return true;
+  ConfigReader reader;
+  const int read_error = read_config_stream(file, reader);
+  // Closing a file only read loses nothing.
+  (void)std::fclose(file);
+  return take_paths(reader, read_error, paths, out);
 }

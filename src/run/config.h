@@ -4,12 +4,20 @@
 // first-run dialog that creates it when it is missing.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 // The configuration file's bare name: it lives in the current directory.
 inline constexpr const char* kConfigName = "KORVANEX.CFG";
+
+// The most bytes a line of KORVANEX.CFG, or an answer to the dialog, may hold
+// before its line end. Far above any path a system opens, so every path is
+// taken whole, it keeps what a run reads and holds bounded whatever the file
+// or the input is (an endless device, a file of megabytes on one line).
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
 // The two bulletins, in the order a run writes them.
 enum class Bulletin { kColor, kAscii };
@@ -20,26 +28,89 @@ struct BulletinPaths {
   std::string ascii_name;
 };
 
-// Reads the bytes of a configuration file as DOS text into `paths`: every CR
-// is dropped, 0x1A ends the file, the first line is the color path and the
-// second the ASCII path, each without its line end; whatever follows the
-// second line is ignored. A line with no characters left to read leaves its
-// field as it was.
-void read_config(std::string_view bytes, BulletinPaths& paths);
+// Counts the bytes of one line, as they come, against the bound. A CR just
+// before the line's end (its LF, a 0x1A or the end of the file) belongs to
+// the line end and is not counted: one byte past the bound may be such a CR,
+// and only the byte after it tells.
+class LineLength {
+ public:
+  explicit LineLength(std::size_t max_bytes) : max_bytes_(max_bytes) {}
+  // Counts `byte`, which is not the line feed; true once the line is known to
+  // hold more than the bound.
+  bool add(char byte) {
+    ++bytes_;
+    last_was_cr_ = byte == '\r';
+    return bytes_ > max_bytes_ + 1 || (bytes_ == max_bytes_ + 1 && !last_was_cr_);
+  }
+  // Starts the next line.
+  void restart() {
+    bytes_ = 0;
+    last_was_cr_ = false;
+  }
+
+ private:
+  std::size_t max_bytes_;
+  std::size_t bytes_ = 0;
+  bool last_was_cr_ = false;
+};
+
+// Reads the bytes of a configuration file as DOS text, one at a time as the
+// file gives them, and asks for none beyond what the run uses. Every CR is
+// dropped, 0x1A ends the file, the first line is the color path and the
+// second the ASCII path, each without its line end; reading stops at the end
+// of the second line. A line longer than the bound ends the reading too, and
+// then no path is taken at all: a path cut short would name another file.
+class ConfigReader {
+ public:
+  explicit ConfigReader(std::size_t max_line = kMaxLineBytes) : length_(max_line) {}
+  // Takes the file's next byte; false once no more are wanted: the second
+  // line has ended, 0x1A has ended the file, or a line is too long.
+  bool take(char byte);
+  // 1 or 2 when that line was longer than the bound, else 0.
+  int line_too_long() const { return line_too_long_; }
+  // Puts the paths read into `paths`: each line that had a character left to
+  // read replaces its field, the others leave theirs as it was. Changes
+  // nothing when a line was too long.
+  void fill(BulletinPaths& paths) const;
+
+ private:
+  LineLength length_;
+  std::size_t line_ = 0;  // 0 the color line, 1 the ASCII line, 2 both read
+  bool done_ = false;
+  int line_too_long_ = 0;
+  std::array<std::string, 2> text_;
+  std::array<bool, 2> seen_{};  // any character was read for the line
+};
+
+// What read_config made of a file's bytes.
+struct ConfigRead {
+  std::size_t used = 0;   // how many bytes, from the first, it took
+  int line_too_long = 0;  // 1 or 2 for a line longer than the bound, else 0
+};
+
+// Reads `bytes`, a whole configuration file, into `paths` as ConfigReader
+// does, and says how far it read.
+ConfigRead read_config(std::string_view bytes, BulletinPaths& paths,
+                       std::size_t max_line = kMaxLineBytes);
 
 // The bytes the dialog stores: the color path, CR LF, the ASCII path.
 std::string config_file_bytes(const BulletinPaths& paths);
 
-// Reads one answer from `in`, of any length, without its line end (LF or
-// CR LF). An answer that meets the end of input before any character is empty.
-std::string read_answer(std::FILE* in);
+// Reads one answer from `in` into `answer`, without its line end (LF or
+// CR LF). An answer that meets the end of input before any character is
+// empty. False when the answer holds more than `max_line` bytes; the rest of
+// its line is then left unread.
+bool read_answer(std::FILE* in, std::string& answer,
+                 std::size_t max_line = kMaxLineBytes);
 
 // Asks for the two paths: each prompt goes to `out`, each answer comes from
-// `in`.
-BulletinPaths ask_paths(std::FILE* in, std::FILE* out);
+// `in` into `answers`. False when an answer is too long: `too_long` then
+// names its bulletin, and no question follows it.
+bool ask_paths(std::FILE* in, std::FILE* out, BulletinPaths& answers,
+               Bulletin& too_long);
 
 // Fills `paths` from KORVANEX.CFG in the current directory, first creating it
 // through the dialog when it does not exist. An existing file is never
-// rewritten. On failure prints one line naming KORVANEX.CFG and the system's
-// reason to `out` and returns false.
+// rewritten. On failure prints one line naming KORVANEX.CFG, or the answer
+// that was too long, and the reason to `out` and returns false.
 bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths);

@@ -3,7 +3,6 @@
 
 #include "run/disk.h"
 
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
 
@@ -27,24 +26,18 @@ bool unusable_path(const std::string& path) {
 
 }  // namespace
 
-int read_stream(std::FILE* file, std::string& bytes) {
-  std::array<char, 4096> chunk{};
+int open_for_reading(const char* path, std::FILE*& file) {
   errno = 0;
-  std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
-    bytes.append(chunk.data(), got);
-  }
-  return std::ferror(file) != 0 ? last_error() : 0;
+  file = std::fopen(path, "rb");
+  return file == nullptr ? last_error() : 0;
 }
 
-int read_whole_file(const char* path, std::string& bytes) {
+int read_stream(std::FILE* file, const std::function<bool(char)>& take) {
   errno = 0;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return last_error();
-  const int error = read_stream(file, bytes);
-  // Every byte is read already: closing a file only read loses nothing.
-  (void)std::fclose(file);
-  return error;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    if (!take(static_cast<char>(c))) return 0;
+  }
+  return std::ferror(file) != 0 ? last_error() : 0;
 }
 
 int create_new_file(const char* path, std::FILE*& file) {

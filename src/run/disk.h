@@ -1,18 +1,23 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// The run's narrow way to the disk: whole-file reads and writes through
-// stdio streams in binary mode, each returning 0 or the system's error code.
+// The run's narrow way to the disk: reads a byte at a time and whole-file
+// writes through stdio streams in binary mode, each returning 0 or the
+// system's error code.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
-// Reads what is left of `file` into `bytes`.
-int read_stream(std::FILE* file, std::string& bytes);
+// Opens the file at `path` for reading; ENOENT when it does not exist.
+int open_for_reading(const char* path, std::FILE*& file);
 
-// Reads the whole file at `path` into `bytes`; ENOENT when it does not exist.
-int read_whole_file(const char* path, std::string& bytes);
+// Hands the bytes of `file`, from where it stands, to `take` one at a time,
+// until `take` returns false or the file ends. A byte is asked of the stream
+// only after the one before was taken, so nothing is read beyond what `take`
+// wants (and the stream's own buffer), however long the file is.
+int read_stream(std::FILE* file, const std::function<bool(char)>& take);
 
 // Creates `path`, which must not exist yet, open for writing and reading.
 int create_new_file(const char* path, std::FILE*& file);

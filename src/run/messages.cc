@@ -45,6 +45,19 @@ void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
       "\nDelete KORVANEX.CFG and KORVANEX will make a new CFG file for you.\n");
 }
 
+void report_long_line(std::FILE* out, int line) {
+  write_console(out, std::string("Error reading ") + kConfigName + ": line " +
+                         std::to_string(line) + " is longer than " +
+                         std::to_string(kMaxLineBytes) + " bytes\n");
+}
+
+void report_long_answer(std::FILE* out, Bulletin which) {
+  write_console(out, std::string("Error reading standard input: the ") +
+                         std::string(bulletin_name(which)) +
+                         " bulletin's path is longer than " +
+                         std::to_string(kMaxLineBytes) + " bytes\n");
+}
+
 void report_error(std::FILE* out, std::string_view what, std::string_view path,
                   int error) {
   std::string line(what);

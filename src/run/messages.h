@@ -22,6 +22,15 @@ void write_console(std::FILE* out, std::string_view text);
 void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
                int error);
 
+// One line: line `line` (1 or 2) of KORVANEX.CFG is longer than a run
+// reads, "Error reading KORVANEX.CFG: line 1 is longer than 65536 bytes".
+void report_long_line(std::FILE* out, int line);
+
+// One line: the first-run answer for the bulletin `which` is longer than a
+// run reads, "Error reading standard input: the color bulletin's path is
+// longer than 65536 bytes".
+void report_long_answer(std::FILE* out, Bulletin which);
+
 // One line: what failed, the file it failed on and the system's reason,
 // for example "Error writing NEWS.ANS: No space left on device".
 void report_error(std::FILE* out, std::string_view what, std::string_view path,

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #endif
 
 void prepare_standard_streams() {
@@ -29,5 +30,7 @@ void prepare_standard_streams() {
     const int opened = open("/dev/null", mode);
     if (opened != fd && opened >= 0) close(opened);
   }
+  // Ignoring a signal cannot fail for SIGPIPE, which may be caught.
+  (void)std::signal(SIGPIPE, SIG_IGN);
 #endif
 }

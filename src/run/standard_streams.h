@@ -5,7 +5,10 @@
 
 // Gives the run usable standard streams. A descriptor 0, 1 or 2 that the
 // caller left closed is opened on the null device, so that no file the run
-// opens later can take its number and receive the prompts or the panel. On
-// Windows, standard input and output are put in binary mode, so the C runtime
-// adds or drops no CR of its own.
+// opens later can take its number and receive the prompts or the panel.
+// SIGPIPE is ignored, so a write to a pipe nobody reads any more fails as a
+// write to a closed or full output does, and the run goes on to its own end
+// and status instead of being killed after its bulletins were written. On
+// Windows, which has no such signal, standard input and output are put in
+// binary mode, so the C runtime adds or drops no CR of its own.
 void prepare_standard_streams();

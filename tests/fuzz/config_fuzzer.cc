@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // libFuzzer target for the reader of KORVANEX.CFG: any bytes at all as the
-// file, checked against a plain byte-by-byte reading of the DOS text rules.
-// A mismatch stops the fuzzer with a crash, the input kept as its witness.
+// file, checked against a plain reading of the DOS text rules, under the
+// bound a run uses and under small bounds that the fuzzer's inputs reach, so
+// that the refusal of a line too long is checked as closely as the paths. A
+// mismatch stops the fuzzer with a crash, the input kept as its witness.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,42 +20,68 @@ namespace {
 constexpr const char* kColorBefore = "<color before>";
 constexpr const char* kAsciiBefore = "<ascii before>";
 
-// The reading rules, one byte at a time: 0x1A ends the file, every CR is
-// dropped, the first LF ends the color path, the next LF ends the ASCII path
-// and everything after it is ignored. A field whose line has no byte left to
-// read keeps its old value.
-BulletinPaths expected_paths(std::string_view bytes, const BulletinPaths& before) {
-  std::string color;
-  std::string ascii;
-  bool color_line = false;  // any byte was read for the first line
-  bool ascii_line = false;  // any byte was read for the second line
-  int line = 0;             // 0: first line, 1: second line, 2: past both
-  for (const char byte : bytes) {
-    if (byte == '\x1A' || line == 2) break;
-    if (byte == '\r') continue;
-    if (line == 0) {
-      color_line = true;
-      if (byte == '\n') {
-        line = 1;
-      } else {
-        color.push_back(byte);
-      }
-    } else {
-      ascii_line = true;
-      if (byte == '\n') {
-        line = 2;
-      } else {
-        ascii.push_back(byte);
-      }
-    }
-  }
-  return {color_line ? color : before.color_name,
-          ascii_line ? ascii : before.ascii_name};
-}
+// The bounds each input is read under: the run's own, and small ones.
+constexpr std::size_t kBounds[] = {kMaxLineBytes, 0, 1, 2, 5, 16, 64};
+
+// What reading a file must give.
+struct Expected {
+  BulletinPaths paths;
+  int line_too_long = 0;
+  std::size_t used = 0;
+};
 
 // Stops the run as a crash when `ok` is false.
 void require(bool ok) {
   if (!ok) __builtin_trap();
+}
+
+// The reading rules, stated on whole lines: the file ends at its first 0x1A,
+// which is read, or at its end; the first two lines, split at LF, are the
+// paths with every CR dropped; whatever follows the second LF is not read. A
+// line that holds more than `bound` bytes besides one CR at its end is too
+// long, and the reading stops at the first byte that shows it: the one past
+// the bound, or the one after that when the one past the bound is a CR. A
+// field whose line has no byte but CRs left to read keeps its old value.
+Expected expected_reading(std::string_view bytes, std::size_t bound,
+                          const BulletinPaths& before) {
+  Expected expected{before, 0, 0};
+  const std::size_t eof_mark = bytes.find('\x1A');
+  const std::string_view text = bytes.substr(0, eof_mark);
+  std::size_t start = 0;
+  std::string fields[2];
+  bool seen[2] = {false, false};
+  for (int line = 0; line < 2 && start <= text.size(); ++line) {
+    const std::size_t lf = text.find('\n', start);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+    const std::string_view raw = text.substr(start, end - start);
+    const std::size_t counted = raw.size() - (!raw.empty() && raw.back() == '\r' ? 1 : 0);
+    if (counted > bound) {
+      expected.line_too_long = line + 1;
+      expected.used = start + bound + (raw[bound] == '\r' ? 2 : 1);
+      return expected;
+    }
+    for (const char byte : raw) {
+      if (byte != '\r') {
+        fields[line].push_back(byte);
+        seen[line] = true;
+      }
+    }
+    if (lf == std::string_view::npos) break;
+    seen[line] = true;
+    start = lf + 1;
+    if (line == 1) {
+      expected.used = start;
+      break;
+    }
+  }
+  if (expected.used == 0) {
+    // The file ended, at a 0x1A (taken) or at its last byte, before the
+    // second line's LF.
+    expected.used = eof_mark == std::string_view::npos ? bytes.size() : eof_mark + 1;
+  }
+  if (seen[0]) expected.paths.color_name = fields[0];
+  if (seen[1]) expected.paths.ascii_name = fields[1];
+  return expected;
 }
 
 // Two paths made of `bytes` with every line end and 0x1A taken out, split in
@@ -69,23 +97,37 @@ BulletinPaths storable_paths(std::string_view bytes) {
 
 }  // namespace
 
-// One input: read as a file, and turned into two paths stored and read back.
+// One input: read as a file under each bound, and turned into two paths
+// stored and read back.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-
-  // Any file reads as the rules say.
   const BulletinPaths before{kColorBefore, kAsciiBefore};
-  BulletinPaths read = before;
-  read_config(bytes, read);
-  const BulletinPaths expected = expected_paths(bytes, before);
-  require(read.color_name == expected.color_name);
-  require(read.ascii_name == expected.ascii_name);
 
-  // What the dialog stores reads back as the very paths it was given.
+  for (const std::size_t bound : kBounds) {
+    // Any file reads as the rules say, and no further than they need.
+    BulletinPaths read = before;
+    const ConfigRead result = read_config(bytes, read, bound);
+    const Expected expected = expected_reading(bytes, bound, before);
+    require(result.line_too_long == expected.line_too_long);
+    require(result.used == expected.used);
+    require(read.color_name == expected.paths.color_name);
+    require(read.ascii_name == expected.paths.ascii_name);
+  }
+
+  // What the dialog stores reads back as the very paths it was given, or,
+  // when one is longer than the bound, is refused at that line.
   const BulletinPaths stored = storable_paths(bytes);
-  BulletinPaths back;
-  read_config(config_file_bytes(stored), back);
-  require(back.color_name == stored.color_name);
-  require(back.ascii_name == stored.ascii_name);
+  for (const std::size_t bound : kBounds) {
+    BulletinPaths back;
+    const ConfigRead result = read_config(config_file_bytes(stored), back, bound);
+    const int too_long = stored.color_name.size() > bound   ? 1
+                         : stored.ascii_name.size() > bound ? 2
+                                                            : 0;
+    require(result.line_too_long == too_long);
+    if (too_long == 0) {
+      require(back.color_name == stored.color_name);
+      require(back.ascii_name == stored.ascii_name);
+    }
+  }
   return 0;
 }
