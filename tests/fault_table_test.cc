@@ -52,7 +52,7 @@ const std::string kOldColor = "an older color bulletin\r\n";
 const std::string kOldAscii = "an older ASCII bulletin\r\n";
 // The longest line a run reads, a path far longer than any file system
 // takes, and one byte more.
-const std::string kLongest(64 * 1024, 'm');
+const std::string kLongest(std::size_t{64} * 1024, 'm');
 const std::string kTooLong = kLongest + "m";
 // A line of 10 MB, which a run must not read whole.
 const std::string kTenMegabytes(10 << 20, 'x');

@@ -225,7 +225,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     // SIGPIPE as a shell leaves it, whatever this runner does with it.
-    std::signal(SIGPIPE, SIG_DFL);
+    (void)std::signal(SIGPIPE, SIG_DFL);
     sigset_t pipe_signal;
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);

@@ -92,7 +92,7 @@ TEST(PrepareStandardStreams, ReopensClosedDescriptorsOnTheNullDevice) {
 // with EPIPE and the process lived on, which without the preparation SIGPIPE
 // would not allow.
 [[noreturn]] void write_to_closed_pipe() {
-  std::signal(SIGPIPE, SIG_DFL);
+  (void)std::signal(SIGPIPE, SIG_DFL);
   prepare_standard_streams();
   std::array<int, 2> fds{};
   if (pipe(fds.data()) != 0) _exit(2);

@@ -17,7 +17,7 @@ inline constexpr const char* kConfigName = "KORVANEX.CFG";
 // before its line end. Far above any path a system opens, so every path is
 // taken whole, it keeps what a run reads and holds bounded whatever the file
 // or the input is (an endless device, a file of megabytes on one line).
-inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
+inline constexpr std::size_t kMaxLineBytes = std::size_t{64} * 1024;
 
 // The two bulletins, in the order a run writes them.
 enum class Bulletin { kColor, kAscii };

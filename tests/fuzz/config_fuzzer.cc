@@ -35,52 +35,58 @@ void require(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// One line as the file holds it, before its LF: too long when it holds more
+// than `bound` bytes besides one CR at its end.
+bool too_long(std::string_view raw, std::size_t bound) {
+  const std::size_t counted = raw.size() - (!raw.empty() && raw.back() == '\r' ? 1 : 0);
+  return counted > bound;
+}
+
+// The line `raw` as a path: its bytes with every CR dropped.
+std::string without_crs(std::string_view raw) {
+  std::string path;
+  for (const char byte : raw) {
+    if (byte != '\r') path.push_back(byte);
+  }
+  return path;
+}
+
 // The reading rules, stated on whole lines: the file ends at its first 0x1A,
 // which is read, or at its end; the first two lines, split at LF, are the
 // paths with every CR dropped; whatever follows the second LF is not read. A
-// line that holds more than `bound` bytes besides one CR at its end is too
-// long, and the reading stops at the first byte that shows it: the one past
-// the bound, or the one after that when the one past the bound is a CR. A
-// field whose line has no byte but CRs left to read keeps its old value.
+// line too long stops the reading at the first byte that shows it: the one
+// past the bound, or the one after that when the one past the bound is a CR.
+// A field whose line has no byte but CRs left to read keeps its old value.
 Expected expected_reading(std::string_view bytes, std::size_t bound,
                           const BulletinPaths& before) {
   Expected expected{before, 0, 0};
   const std::size_t eof_mark = bytes.find('\x1A');
   const std::string_view text = bytes.substr(0, eof_mark);
-  std::size_t start = 0;
-  std::string fields[2];
+  // The file ends, at a 0x1A (taken) or at its last byte, unless the second
+  // line's LF comes first.
+  expected.used = eof_mark == std::string_view::npos ? bytes.size() : eof_mark + 1;
+  std::string* const fields[2] = {&expected.paths.color_name, &expected.paths.ascii_name};
+  std::string paths[2];
   bool seen[2] = {false, false};
-  for (int line = 0; line < 2 && start <= text.size(); ++line) {
+  std::size_t start = 0;
+  for (int line = 0; line < 2; ++line) {
     const std::size_t lf = text.find('\n', start);
     const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
     const std::string_view raw = text.substr(start, end - start);
-    const std::size_t counted = raw.size() - (!raw.empty() && raw.back() == '\r' ? 1 : 0);
-    if (counted > bound) {
+    if (too_long(raw, bound)) {
       expected.line_too_long = line + 1;
       expected.used = start + bound + (raw[bound] == '\r' ? 2 : 1);
       return expected;
     }
-    for (const char byte : raw) {
-      if (byte != '\r') {
-        fields[line].push_back(byte);
-        seen[line] = true;
-      }
-    }
+    paths[line] = without_crs(raw);
+    seen[line] = lf != std::string_view::npos || !paths[line].empty();
     if (lf == std::string_view::npos) break;
-    seen[line] = true;
     start = lf + 1;
-    if (line == 1) {
-      expected.used = start;
-      break;
-    }
+    if (line == 1) expected.used = start;
   }
-  if (expected.used == 0) {
-    // The file ended, at a 0x1A (taken) or at its last byte, before the
-    // second line's LF.
-    expected.used = eof_mark == std::string_view::npos ? bytes.size() : eof_mark + 1;
+  for (int line = 0; line < 2; ++line) {
+    if (seen[line]) *fields[line] = paths[line];
   }
-  if (seen[0]) expected.paths.color_name = fields[0];
-  if (seen[1]) expected.paths.ascii_name = fields[1];
   return expected;
 }
 
