@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 # Benchmark of one whole korvanex run against the floor: bench/floor.c, the
 # least C program that reads the same KORVANEX.CFG and writes as many bytes to
-# the same two files and to standard output.
+# the same two files and to standard output. The floor is linked statically,
+# as korvanex is, so neither pays for a dynamic loader the other skips.
 #
 # Both are measured in a prepared scratch directory, started the way a
 # mailer's hook starts them (a bare environment, standard input from
@@ -11,18 +12,22 @@
 # LANG=C.UTF-8:
 #   instructions   total Ir under valgrind's callgrind, which repeats exactly;
 #   peak memory    "Maximum resident set size" of GNU time -v, the median of
-#                  five runs.
-# Prints both figures for both programs and their ratios, as a Markdown
-# table, and exits with status 1 when a ratio is above the target of 1.2.
+#                  five runs;
+#   system calls   the calls strace -f -c counts in one run.
+# Prints the figures for both programs and their ratios, as a Markdown table,
+# and exits with status 1 when a ratio of instructions or peak memory is above
+# the target of 1.10, or when korvanex makes more system calls than its
+# budget of 41.
 #
 # Usage: bench/run.sh        (from anywhere; builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 
-need_packages gcc cmake make valgrind time
+need_packages gcc libc6-dev cmake make valgrind time strace
 
-readonly target=1.2
+readonly target=1.10
+readonly syscall_budget=41
 readonly rss_runs=5
 
 cmake --preset release >/dev/null
@@ -50,7 +55,7 @@ build_floor() {
   ascii_bytes=$(stat -c %s "$work/NEWS.ASC")
   panel_bytes=$(stat -c %s "$scratch/stdout")
   floor="$scratch/floor-${locale%%=*}"
-  cc -O2 -DCOLOR_BYTES="$color_bytes" -DASCII_BYTES="$ascii_bytes" \
+  cc -O2 -static -DCOLOR_BYTES="$color_bytes" -DASCII_BYTES="$ascii_bytes" \
     -DPANEL_BYTES="$panel_bytes" -o "$floor" bench/floor.c
 }
 
@@ -59,6 +64,12 @@ instructions() {
   local out="$scratch/callgrind.out"
   hook_run valgrind --tool=callgrind --callgrind-out-file="$out" "$@" 2>/dev/null
   awk '/^(summary|totals):/ { print $2; exit }' "$out"
+}
+
+# System calls of one run of "$@", as strace counts them.
+syscalls() {
+  hook_run strace -f -c -o "$scratch/strace" "$@"
+  awk '$NF == "total" { print $4; exit }' "$scratch/strace"
 }
 
 # Median peak resident set size, in KiB, of $rss_runs runs of "$@".
@@ -83,6 +94,8 @@ for locale in LC_ALL=C LANG=C.UTF-8; do
   f_ir=$(instructions "$floor")
   k_rss=$(peak_rss "$korvanex")
   f_rss=$(peak_rss "$floor")
+  k_sys=$(syscalls "$korvanex")
+  f_sys=$(syscalls "$floor")
   for row in "instructions:$k_ir:$f_ir" "peak RSS (KiB):$k_rss:$f_rss"; do
     IFS=: read -r measure mine theirs <<<"$row"
     ratio=$(awk -v a="$mine" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
@@ -93,12 +106,19 @@ for locale in LC_ALL=C LANG=C.UTF-8; do
     fi
     echo "| $locale | $bytes | $measure | $mine | $theirs | $ratio$verdict |"
   done
+  ratio=$(awk -v a="$k_sys" -v b="$f_sys" 'BEGIN { printf "%.2f", a / b }')
+  verdict=""
+  if [ "$k_sys" -gt "$syscall_budget" ]; then
+    verdict=" (over $syscall_budget)"
+    status=1
+  fi
+  echo "| $locale | $bytes | system calls | $k_sys | $f_sys | $ratio$verdict |"
 done
 
 echo
 if [ "$status" -eq 0 ]; then
-  echo "Within the target: korvanex costs at most ${target}x the floor."
+  echo "Within the target: korvanex costs at most ${target}x the floor and makes at most $syscall_budget system calls."
 else
-  echo "Over the target of ${target}x the floor." >&2
+  echo "Over the target of ${target}x the floor or the budget of $syscall_budget system calls." >&2
 fi
 exit "$status"
