@@ -49,6 +49,10 @@ TEST(AsciiBulletin, WritesDosLineEndsAndOneClosingZero) {
       {"CP437 bytes pass unchanged", "\xb3\xce\xdb\n", "\xb3\xce\xdb\r\n\0"s},
       {"the stamp replaces exactly 24 characters",
        "<@23456789012345678901234>\n", "<"s + std::string(kStamp) + ">\r\n\0"s},
+      {"line feeds around the field", "a\n@23456789012345678901234\nb",
+       "a\r\n"s + std::string(kStamp) + "\r\nb\0"s},
+      {"a line feed inside the field is written over",
+       "@2345\n789012345678901234x\n", std::string(kStamp) + "x\r\n\0"s},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ascii_bulletin(c.bulletin, kStamp), c.expected) << c.what;

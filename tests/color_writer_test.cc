@@ -69,6 +69,12 @@ TEST(ColorBulletin, CutsSmallTemplatesIntoLines) {
        std::string(kStamp) + "\r\n"},
       {"only the first @ receives the stamp", "<" + field + ">*@*",
        "<"s + std::string(kStamp) + ">\r\n@\r\n"},
+      {"a mark just before the field", "ab*" + field + "*",
+       "ab\r\n"s + std::string(kStamp) + "\r\n"},
+      {"a line runs on through the stamp", "ab" + field + "cd*",
+       "ab"s + std::string(kStamp) + "cd\r\n"},
+      {"a mark inside the field is written over", "a@2345*789012345678901234b*",
+       "a"s + std::string(kStamp) + "b\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(color_bulletin(c.bulletin, kStamp), c.expected) << c.what;
