@@ -36,6 +36,6 @@ int main() {
     return 1;
   }
 
-  show_panel(stdout, VORLAN_ADD);
+  show_panel(stdout, VORLAN_ADD, VORLAN_ADD_UTF8);
   return 0;
 }

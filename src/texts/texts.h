@@ -13,3 +13,6 @@ extern const std::string_view BULLETIN;
 extern const std::string_view BULLETIN_ASC;
 // The closing credits panel, shown on the console after a successful run.
 extern const std::string_view VORLAN_ADD;
+// The same panel with its CP437 characters in UTF-8, for a UTF-8 terminal:
+// converted from vorlan_add.ans when korvanex is built.
+extern const std::string_view VORLAN_ADD_UTF8;
