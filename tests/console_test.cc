@@ -249,6 +249,7 @@ TEST(UserLocale, FollowsTheEnvironmentAndLeavesTheProgramsLocaleAlone) {
   } const cases[] = {
       {{{"LC_ALL", "C"}}, false},
       {{{"LC_ALL", "POSIX"}}, false},
+      {{{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", ""}}, false},
       {{{"LC_ALL", "C.UTF-8"}}, true},
       {{{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "C.UTF-8"}}, true},
       {{{"LC_ALL", ""}, {"LC_CTYPE", "C"}, {"LANG", "C.UTF-8"}}, false},
