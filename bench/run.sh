@@ -11,20 +11,21 @@
 # /dev/null, standard output to a file), once with LC_ALL=C and once with
 # LANG=C.UTF-8:
 #   instructions   total Ir under valgrind's callgrind, which repeats exactly;
-#   peak memory    "Maximum resident set size" of GNU time -v, the median of
-#                  five runs;
+#   peak memory    the peak resident set size (VmHWM) as the program exits,
+#                  measured by bench/peak_rss.c, the median of five runs;
 #   system calls   the calls strace -f -c counts in one run.
 # Prints the figures for both programs and their ratios, as a Markdown table,
 # and exits with status 1 when a ratio of instructions or peak memory is above
 # the target of 1.10, or when korvanex makes more system calls than its
-# budget of 41.
+# budget of 41. After the table it shows, for LC_ALL=C, where each
+# program's resident pages lie at its exit, mapping by mapping.
 #
 # Usage: bench/run.sh        (from anywhere; builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 
-need_packages gcc libc6-dev cmake make valgrind time strace
+need_packages gcc libc6-dev cmake make valgrind strace
 
 readonly target=1.10
 readonly syscall_budget=41
@@ -36,6 +37,7 @@ korvanex="$PWD/build/release/korvanex"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+cc -O2 -o "$scratch/peak_rss" bench/peak_rss.c
 work="$scratch/board"
 mkdir "$work"
 printf 'NEWS.ANS\r\nNEWS.ASC' >"$work/KORVANEX.CFG"
@@ -72,13 +74,31 @@ syscalls() {
   awk '$NF == "total" { print $4; exit }' "$scratch/strace"
 }
 
-# Median peak resident set size, in KiB, of $rss_runs runs of "$@".
+# Median peak resident set size, in KiB, of $rss_runs runs of "$@"; the
+# resident KiB of each mapping at the last run's exit are left in
+# $scratch/rss-$1.
 peak_rss() {
   local i
   for ((i = 0; i < rss_runs; ++i)); do
-    hook_run /usr/bin/time -f '%M' -o "$scratch/rss" "$@"
-    cat "$scratch/rss"
+    hook_run "$scratch/peak_rss" "$scratch/rss" "$@"
+    head -n 1 "$scratch/rss"
   done | sort -n | sed -n "$(((rss_runs + 1) / 2))p"
+  tail -n +2 "$scratch/rss" >"$scratch/rss-${1##*/}"
+}
+
+# The resident KiB of each mapping of korvanex and of the floor, side by side:
+# the mappings of two static programs come in the same order.
+mapping_table() {
+  echo "| Mapping | korvanex KiB | floor KiB |"
+  echo "|---|---:|---:|"
+  paste -d '\n' "$1" "$2" | awk '
+    function label(line, fields) {
+      split(line, fields, " ")
+      if (fields[7] ~ /^\[/) return fields[7]
+      return fields[3] (fields[7] == "" ? " anonymous" : " file")
+    }
+    NR % 2 == 1 { mine = $1; what = label($0); next }
+    { if ($1 + mine > 0) printf "| %s | %d | %d |\n", what, mine, $1 }'
 }
 
 echo "korvanex $(git describe --always --dirty 2>/dev/null || echo '?') on $(uname -m)"
@@ -94,6 +114,10 @@ for locale in LC_ALL=C LANG=C.UTF-8; do
   f_ir=$(instructions "$floor")
   k_rss=$(peak_rss "$korvanex")
   f_rss=$(peak_rss "$floor")
+  if [ "$locale" = LC_ALL=C ]; then
+    cp "$scratch/rss-${korvanex##*/}" "$scratch/maps-korvanex"
+    cp "$scratch/rss-${floor##*/}" "$scratch/maps-floor"
+  fi
   k_sys=$(syscalls "$korvanex")
   f_sys=$(syscalls "$floor")
   for row in "instructions:$k_ir:$f_ir" "peak RSS (KiB):$k_rss:$f_rss"; do
@@ -114,6 +138,11 @@ for locale in LC_ALL=C LANG=C.UTF-8; do
   fi
   echo "| $locale | $bytes | system calls | $k_sys | $f_sys | $ratio$verdict |"
 done
+
+echo
+echo "Resident at the exit, LC_ALL=C:"
+echo
+mapping_table "$scratch/maps-korvanex" "$scratch/maps-floor"
 
 echo
 if [ "$status" -eq 0 ]; then
