@@ -3,8 +3,6 @@
 
 #include "run/console.h"
 
-#include <algorithm>
-#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -19,16 +17,23 @@
 
 namespace {
 
+// `c` in lower case when it is an ASCII capital letter.
+constexpr char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // True when `a` and `b` are equal ignoring ASCII case.
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   }
   return true;
+}
+
+// True when the character set's name `name` names UTF-8.
+bool names_utf8(std::string_view name) {
+  return equal_ignoring_case(name, "UTF-8") || equal_ignoring_case(name, "UTF8");
 }
 
 #ifndef _WIN32
@@ -46,18 +51,16 @@ const char* ctype_locale_name() {
 }  // namespace
 
 bool codeset_is_utf8(const char* codeset) {
-  if (codeset == nullptr) return false;
-  const std::string_view name(codeset);
-  return equal_ignoring_case(name, "UTF-8") || equal_ignoring_case(name, "UTF8");
+  return codeset != nullptr && names_utf8(codeset);
 }
 
 bool locale_name_is_utf8(std::string_view name) {
   // language_TERRITORY.codeset@modifier; a name of a codeset alone, as some
   // systems put in LC_CTYPE, is taken as that codeset.
   const std::size_t dot = name.find('.');
-  std::string codeset(dot == std::string_view::npos ? name : name.substr(dot + 1));
-  codeset.resize(std::min(codeset.size(), codeset.find('@')));
-  return codeset_is_utf8(codeset.c_str());
+  std::string_view codeset = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  return names_utf8(codeset);
 }
 
 #ifndef _WIN32
