@@ -2,9 +2,11 @@
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
 # Benchmark of one whole korvanex run against the floor: bench/floor.c, the
-# least C program that reads the same KORVANEX.CFG and writes as many bytes to
-# the same two files and to standard output. The floor is linked statically,
-# as korvanex is, so neither pays for a dynamic loader the other skips.
+# least C program that does the same I/O: it takes the local time (reading the
+# time zone as the stamp does), reads the same KORVANEX.CFG and writes as many
+# bytes to the same two files and to standard output. The floor is linked
+# statically, as korvanex is, so neither pays for a dynamic loader the other
+# skips.
 #
 # Both are measured in a prepared scratch directory, started the way a
 # mailer's hook starts them (a bare environment, standard input from
