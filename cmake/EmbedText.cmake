@@ -1,13 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
 # Embeds a data file into the program as a std::string_view of its raw bytes,
-# and, for a CP437 text shown on the console, as a second std::string_view of
-# its UTF-8 form, which the compiler works out from the same bytes while it
-# builds the program (run/cp437.h), so no run has to convert it.
+# and, where the program needs the text in another form, as a second
+# std::string_view of that form: the compiler works it out from the same
+# bytes while it builds the program, so no run has to.
 #
 # Included from CMakeLists.txt it defines korvanex_embed_text(); run as a
-# script (cmake -P) with NAME, INPUT and OUTPUT set, and UTF8_NAME for the
-# UTF-8 form, it writes the C++ source.
+# script (cmake -P) with NAME, INPUT and OUTPUT set, and FORM_NAME,
+# FORM_HEADER and FORM for the second form, it writes the C++ source.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   file(READ "${INPUT}" hex HEX)
@@ -26,13 +26,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
       "constexpr char kData[] = {\n    ${bytes}\n};\nconstexpr std::string_view kText{kData, sizeof kData};")
   endif()
   set(definitions "const std::string_view ${NAME}{kText};\n")
-  if(UTF8_NAME)
-    string(APPEND includes "\n#include \"run/cp437.h\"\n")
-    string(APPEND declarations "extern const std::string_view ${UTF8_NAME};\n")
+  if(FORM_NAME)
+    string(APPEND includes "\n#include \"${FORM_HEADER}\"\n")
+    string(APPEND declarations "extern const std::string_view ${FORM_NAME};\n")
     string(APPEND data
-      "\nconstexpr auto kUtf8 = utf8_array<utf8_size(kText)>(kText);")
+      "\nconstexpr auto kForm = ${FORM}_array<${FORM}_size(kText)>(kText);")
     string(APPEND definitions
-      "const std::string_view ${UTF8_NAME}{kUtf8.data(), kUtf8.size()};\n")
+      "const std::string_view ${FORM_NAME}{kForm.data(), kForm.size()};\n")
   endif()
   get_filename_component(source_name "${INPUT}" NAME)
   file(WRITE "${OUTPUT}.tmp"
@@ -49,21 +49,33 @@ endif()
 set(KORVANEX_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
 # Adds to `target` a generated source that defines `name` as the bytes of
-# `input`, rebuilt whenever the data file changes. With UTF8_NAME <name> it
-# also defines that name as the text's UTF-8 form, the text read as CP437.
+# `input`, rebuilt whenever the data file changes.
+#
+# With FORM <form name> <header> <function> it also defines <form name> as
+# the text's other form, which <header> makes at compile time:
+# <function>_size(text) gives its length N and <function>_array<N>(text) its
+# bytes, both constexpr.
 function(korvanex_embed_text target name input)
-  cmake_parse_arguments(PARSE_ARGV 3 embed "" "UTF8_NAME" "")
+  cmake_parse_arguments(PARSE_ARGV 3 embed "" "" "FORM")
   get_filename_component(input "${input}" ABSOLUTE)
   get_filename_component(stem "${input}" NAME)
   string(MAKE_C_IDENTIFIER "${stem}" stem)
   set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${stem}.cc")
-  set(utf8_definition "")
-  if(embed_UTF8_NAME)
-    set(utf8_definition "-DUTF8_NAME=${embed_UTF8_NAME}")
+  set(form_definitions "")
+  if(embed_FORM)
+    list(LENGTH embed_FORM form_length)
+    if(NOT form_length EQUAL 3)
+      message(FATAL_ERROR "korvanex_embed_text: FORM takes a name, a header and a function")
+    endif()
+    list(GET embed_FORM 0 form_name)
+    list(GET embed_FORM 1 form_header)
+    list(GET embed_FORM 2 form)
+    set(form_definitions -DFORM_NAME=${form_name} -DFORM_HEADER=${form_header}
+                         -DFORM=${form})
   endif()
   add_custom_command(
     OUTPUT "${output}"
-    COMMAND "${CMAKE_COMMAND}" -DNAME=${name} ${utf8_definition}
+    COMMAND "${CMAKE_COMMAND}" -DNAME=${name} ${form_definitions}
             -DINPUT=${input} -DOUTPUT=${output} -P "${KORVANEX_EMBED_SCRIPT}"
     DEPENDS "${input}" "${KORVANEX_EMBED_SCRIPT}"
     COMMENT "Embedding ${stem} as ${name}"

@@ -81,6 +81,35 @@ TEST(ColorBulletin, CutsSmallTemplatesIntoLines) {
   }
 }
 
+// The writer as the compiler runs it on the templates while it builds
+// korvanex: marks at the start, side by side and text after the last one.
+constexpr std::string_view kMarked = "*ab**cd*e@23456789012345678901234";
+constexpr auto kBuiltFile = color_file_array<color_file_size(kMarked)>(kMarked);
+static_assert(std::string_view(kBuiltFile.data(), kBuiltFile.size()) ==
+              "ab\r\ncd\r\ne@23456789012345678901234\r\n");
+
+TEST(ColorBulletin, BuildTimeFileIsTheWritersFileWithTheFieldAsItStands) {
+  for (const std::string_view bulletin :
+       {std::string_view(BULLETIN), kMarked, std::string_view("*"), std::string_view()}) {
+    const std::string file = color_bulletin(bulletin, "");
+    EXPECT_EQ(color_file_size(bulletin), file.size()) << bulletin;
+  }
+  EXPECT_EQ(std::string(BULLETIN_FILE), color_bulletin(BULLETIN, ""));
+}
+
+TEST(ColorBulletin, BuiltInFileIsTheWritersFileForEveryStamp) {
+  const std::string_view stamps[] = {
+      kStamp,
+      "Sun Jan 01 00:00:00 1970",
+      "??? ??? -1 -1:-1:-1 -100",
+      "a stamp with a * in it, longer than the field",
+      "short",
+  };
+  for (const std::string_view stamp : stamps) {
+    EXPECT_EQ(built_in_color_bulletin(stamp), color_bulletin(BULLETIN, stamp)) << stamp;
+  }
+}
+
 // The caption and the stamp field, as the first bytes of the template.
 std::string caption_rows() {
   return kEsc + "40m" + kEsc + "2J" + kEsc + "2H" + kEsc + "27C" + kEsc +

@@ -111,16 +111,6 @@ std::string make_stamp(std::time_t bintime) {
   return format_stamp(local);
 }
 
-StampedPieces stamped_pieces(std::string_view text, std::string_view stamp) {
-  const std::size_t n = text.find('@');
-  if (n == std::string_view::npos || stamp.size() < kStampLength ||
-      text.size() - n < kStampLength) {
-    return {text, {}, {}};
-  }
-  return {text.substr(0, n), stamp.substr(0, kStampLength),
-          text.substr(n + kStampLength)};
-}
-
 void stamp_template(std::string& text, std::string_view stamp) {
   const StampedPieces pieces = stamped_pieces(text, stamp);
   text.replace(pieces.before.size(), pieces.stamp.size(), pieces.stamp);

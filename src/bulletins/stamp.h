@@ -27,12 +27,21 @@ void stamp_template(std::string& text, std::string_view stamp);
 
 // `text` as stamp_template() would leave it, in three pieces read in order:
 // what comes before the stamp field, the stamp's 24 characters and what
-// follows the field. A text that gets no stamp is the first piece whole, the
-// others are empty. The pieces point into `text` and `stamp`, so the writers
-// read a stamped template without copying it.
+// follows the field. A text that gets no stamp (an empty `stamp` included) is
+// the first piece whole, the others are empty. The pieces point into `text`
+// and `stamp`, so the writers read a stamped template without copying it.
 struct StampedPieces {
   std::string_view before;
   std::string_view stamp;
   std::string_view after;
 };
-StampedPieces stamped_pieces(std::string_view text, std::string_view stamp);
+constexpr StampedPieces stamped_pieces(std::string_view text,
+                                       std::string_view stamp) {
+  const std::size_t n = text.find('@');
+  if (n == std::string_view::npos || stamp.size() < kStampLength ||
+      text.size() - n < kStampLength) {
+    return {text, {}, {}};
+  }
+  return {text.substr(0, n), stamp.substr(0, kStampLength),
+          text.substr(n + kStampLength)};
+}

@@ -27,11 +27,11 @@ int main() {
   BulletinPaths paths;
   if (!obtain_paths(stdin, stdout, paths)) return 1;
 
-  if (!write_bulletin(paths.color_name, color_bulletin(BULLETIN, net_time),
+  if (!write_bulletin(paths.color_name, built_in_color_bulletin(net_time),
                       stdout)) {
     return 1;
   }
-  if (!write_bulletin(paths.ascii_name, ascii_bulletin(BULLETIN_ASC, net_time),
+  if (!write_bulletin(paths.ascii_name, built_in_ascii_bulletin(net_time),
                       stdout)) {
     return 1;
   }
