@@ -1,12 +1,15 @@
 /* SPDX-FileCopyrightText: 2026 The Korvanex authors */
 /* SPDX-License-Identifier: MIT */
 /* The floor for the benchmark: the least C program that does korvanex's I/O.
- * It reads KORVANEX.CFG from the current directory, writes COLOR_BYTES bytes
- * to the file named on its first line, ASCII_BYTES bytes to the file named on
- * its second line and PANEL_BYTES bytes to standard output, and nothing else.
- * The three sizes are compiled in, taken from a real korvanex run. */
+ * It takes the local time, which reads the system's time zone as korvanex's
+ * stamp does, reads KORVANEX.CFG from the current directory, writes
+ * COLOR_BYTES bytes to the file named on its first line, ASCII_BYTES bytes to
+ * the file named on its second line and PANEL_BYTES bytes to standard output,
+ * and nothing else. The three sizes are compiled in, taken from a real
+ * korvanex run. */
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 
 #ifndef COLOR_BYTES
 #error "compile with -DCOLOR_BYTES=<size of the colour bulletin>"
@@ -43,14 +46,18 @@ static int write_file(const char *name, size_t size) {
   return fclose(file) != 0;
 }
 
-/* Reads the configuration, writes both files, then standard output. */
+/* Takes the local time, reads the configuration, writes both files, then
+ * standard output. */
 int main(void) {
   char text[160];
   char color_name[80];
   char ascii_name[80];
-  FILE *cfg = fopen("KORVANEX.CFG", "rb");
+  const time_t now = time(NULL);
+  FILE *cfg;
   size_t size;
   size_t pos;
+  if (localtime(&now) == NULL) return 1;
+  cfg = fopen("KORVANEX.CFG", "rb");
   if (cfg == NULL) return 1;
   size = fread(text, 1, sizeof text, cfg);
   fclose(cfg);

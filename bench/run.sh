@@ -2,27 +2,35 @@
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
 # Benchmark of one whole korvanex run against the floor: bench/floor.c, the
-# least C program that reads the same KORVANEX.CFG and writes as many bytes to
-# the same two files and to standard output.
+# least C program that does the same I/O: it takes the local time (reading the
+# time zone as the stamp does), reads the same KORVANEX.CFG and writes as many
+# bytes to the same two files and to standard output. The floor is linked
+# statically, as korvanex is, so neither pays for a dynamic loader the other
+# skips.
 #
 # Both are measured in a prepared scratch directory, started the way a
 # mailer's hook starts them (a bare environment, standard input from
 # /dev/null, standard output to a file), once with LC_ALL=C and once with
 # LANG=C.UTF-8:
 #   instructions   total Ir under valgrind's callgrind, which repeats exactly;
-#   peak memory    "Maximum resident set size" of GNU time -v, the median of
-#                  five runs.
-# Prints both figures for both programs and their ratios, as a Markdown
-# table, and exits with status 1 when a ratio is above the target of 1.2.
+#   peak memory    the peak resident set size (VmHWM) as the program exits,
+#                  measured by bench/peak_rss.c, the median of five runs;
+#   system calls   the calls strace -f -c counts in one run.
+# Prints the figures for both programs and their ratios, as a Markdown table,
+# and exits with status 1 when a ratio of instructions or peak memory is above
+# the target of 1.10, or when korvanex makes more system calls than its
+# budget of 41. After the table it shows, for LC_ALL=C, where each
+# program's resident pages lie at its exit, mapping by mapping.
 #
 # Usage: bench/run.sh        (from anywhere; builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 
-need_packages gcc cmake make valgrind time
+need_packages gcc libc6-dev cmake make valgrind strace
 
-readonly target=1.2
+readonly target=1.10
+readonly syscall_budget=41
 readonly rss_runs=5
 
 cmake --preset release >/dev/null
@@ -31,6 +39,7 @@ korvanex="$PWD/build/release/korvanex"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+cc -O2 -o "$scratch/peak_rss" bench/peak_rss.c
 work="$scratch/board"
 mkdir "$work"
 printf 'NEWS.ANS\r\nNEWS.ASC' >"$work/KORVANEX.CFG"
@@ -50,7 +59,7 @@ build_floor() {
   ascii_bytes=$(stat -c %s "$work/NEWS.ASC")
   panel_bytes=$(stat -c %s "$scratch/stdout")
   floor="$scratch/floor-${locale%%=*}"
-  cc -O2 -DCOLOR_BYTES="$color_bytes" -DASCII_BYTES="$ascii_bytes" \
+  cc -O2 -static -DCOLOR_BYTES="$color_bytes" -DASCII_BYTES="$ascii_bytes" \
     -DPANEL_BYTES="$panel_bytes" -o "$floor" bench/floor.c
 }
 
@@ -61,13 +70,37 @@ instructions() {
   awk '/^(summary|totals):/ { print $2; exit }' "$out"
 }
 
-# Median peak resident set size, in KiB, of $rss_runs runs of "$@".
+# System calls of one run of "$@", as strace counts them.
+syscalls() {
+  hook_run strace -f -c -o "$scratch/strace" "$@"
+  awk '$NF == "total" { print $4; exit }' "$scratch/strace"
+}
+
+# Median peak resident set size, in KiB, of $rss_runs runs of "$@"; the
+# resident KiB of each mapping at the last run's exit are left in
+# $scratch/rss-$1.
 peak_rss() {
   local i
   for ((i = 0; i < rss_runs; ++i)); do
-    hook_run /usr/bin/time -f '%M' -o "$scratch/rss" "$@"
-    cat "$scratch/rss"
+    hook_run "$scratch/peak_rss" "$scratch/rss" "$@"
+    head -n 1 "$scratch/rss"
   done | sort -n | sed -n "$(((rss_runs + 1) / 2))p"
+  tail -n +2 "$scratch/rss" >"$scratch/rss-${1##*/}"
+}
+
+# The resident KiB of each mapping of korvanex and of the floor, side by side:
+# the mappings of two static programs come in the same order.
+mapping_table() {
+  echo "| Mapping | korvanex KiB | floor KiB |"
+  echo "|---|---:|---:|"
+  paste -d '\n' "$1" "$2" | awk '
+    function label(line, fields) {
+      split(line, fields, " ")
+      if (fields[7] ~ /^\[/) return fields[7]
+      return fields[3] (fields[7] == "" ? " anonymous" : " file")
+    }
+    NR % 2 == 1 { mine = $1; what = label($0); next }
+    { if ($1 + mine > 0) printf "| %s | %d | %d |\n", what, mine, $1 }'
 }
 
 echo "korvanex $(git describe --always --dirty 2>/dev/null || echo '?') on $(uname -m)"
@@ -83,6 +116,12 @@ for locale in LC_ALL=C LANG=C.UTF-8; do
   f_ir=$(instructions "$floor")
   k_rss=$(peak_rss "$korvanex")
   f_rss=$(peak_rss "$floor")
+  if [ "$locale" = LC_ALL=C ]; then
+    cp "$scratch/rss-${korvanex##*/}" "$scratch/maps-korvanex"
+    cp "$scratch/rss-${floor##*/}" "$scratch/maps-floor"
+  fi
+  k_sys=$(syscalls "$korvanex")
+  f_sys=$(syscalls "$floor")
   for row in "instructions:$k_ir:$f_ir" "peak RSS (KiB):$k_rss:$f_rss"; do
     IFS=: read -r measure mine theirs <<<"$row"
     ratio=$(awk -v a="$mine" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
@@ -93,12 +132,24 @@ for locale in LC_ALL=C LANG=C.UTF-8; do
     fi
     echo "| $locale | $bytes | $measure | $mine | $theirs | $ratio$verdict |"
   done
+  ratio=$(awk -v a="$k_sys" -v b="$f_sys" 'BEGIN { printf "%.2f", a / b }')
+  verdict=""
+  if [ "$k_sys" -gt "$syscall_budget" ]; then
+    verdict=" (over $syscall_budget)"
+    status=1
+  fi
+  echo "| $locale | $bytes | system calls | $k_sys | $f_sys | $ratio$verdict |"
 done
 
 echo
+echo "Resident at the exit, LC_ALL=C:"
+echo
+mapping_table "$scratch/maps-korvanex" "$scratch/maps-floor"
+
+echo
 if [ "$status" -eq 0 ]; then
-  echo "Within the target: korvanex costs at most ${target}x the floor."
+  echo "Within the target: korvanex costs at most ${target}x the floor and makes at most $syscall_budget system calls."
 else
-  echo "Over the target of ${target}x the floor." >&2
+  echo "Over the target of ${target}x the floor or the budget of $syscall_budget system calls." >&2
 fi
 exit "$status"

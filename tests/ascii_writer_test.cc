@@ -49,9 +49,43 @@ TEST(AsciiBulletin, WritesDosLineEndsAndOneClosingZero) {
       {"CP437 bytes pass unchanged", "\xb3\xce\xdb\n", "\xb3\xce\xdb\r\n\0"s},
       {"the stamp replaces exactly 24 characters",
        "<@23456789012345678901234>\n", "<"s + std::string(kStamp) + ">\r\n\0"s},
+      {"line feeds around the field", "a\n@23456789012345678901234\nb",
+       "a\r\n"s + std::string(kStamp) + "\r\nb\0"s},
+      {"a line feed inside the field is written over",
+       "@2345\n789012345678901234x\n", std::string(kStamp) + "x\r\n\0"s},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ascii_bulletin(c.bulletin, kStamp), c.expected) << c.what;
+  }
+}
+
+// The writer as the compiler runs it on the templates while it builds
+// korvanex: an empty first line, a stamp field and text after the last line
+// feed.
+constexpr std::string_view kLines = "\nab\n@23456789012345678901234\ncd";
+constexpr auto kBuiltFile = ascii_file_array<ascii_file_size(kLines)>(kLines);
+static_assert(std::string_view(kBuiltFile.data(), kBuiltFile.size()) ==
+              std::string_view("\r\nab\r\n@23456789012345678901234\r\ncd\0", 35));
+
+TEST(AsciiBulletin, BuildTimeFileIsTheWritersFileWithTheFieldAsItStands) {
+  for (const std::string_view bulletin :
+       {std::string_view(BULLETIN_ASC), kLines, std::string_view("\n"), std::string_view()}) {
+    const std::string file = ascii_bulletin(bulletin, "");
+    EXPECT_EQ(ascii_file_size(bulletin), file.size()) << bulletin;
+  }
+  EXPECT_EQ(std::string(BULLETIN_ASC_FILE), ascii_bulletin(BULLETIN_ASC, ""));
+}
+
+TEST(AsciiBulletin, BuiltInFileIsTheWritersFileForEveryStamp) {
+  const std::string_view stamps[] = {
+      kStamp,
+      "Fri Jun 05 09:03:07 2026",
+      "??? ??? -1 -1:-1:-1 -100",
+      "a stamp with a \n in it, longer than the field",
+      "short",
+  };
+  for (const std::string_view stamp : stamps) {
+    EXPECT_EQ(built_in_ascii_bulletin(stamp), ascii_bulletin(BULLETIN_ASC, stamp)) << stamp;
   }
 }
 

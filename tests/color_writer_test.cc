@@ -69,9 +69,44 @@ TEST(ColorBulletin, CutsSmallTemplatesIntoLines) {
        std::string(kStamp) + "\r\n"},
       {"only the first @ receives the stamp", "<" + field + ">*@*",
        "<"s + std::string(kStamp) + ">\r\n@\r\n"},
+      {"a mark just before the field", "ab*" + field + "*",
+       "ab\r\n"s + std::string(kStamp) + "\r\n"},
+      {"a line runs on through the stamp", "ab" + field + "cd*",
+       "ab"s + std::string(kStamp) + "cd\r\n"},
+      {"a mark inside the field is written over", "a@2345*789012345678901234b*",
+       "a"s + std::string(kStamp) + "b\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(color_bulletin(c.bulletin, kStamp), c.expected) << c.what;
+  }
+}
+
+// The writer as the compiler runs it on the templates while it builds
+// korvanex: marks at the start, side by side and text after the last one.
+constexpr std::string_view kMarked = "*ab**cd*e@23456789012345678901234";
+constexpr auto kBuiltFile = color_file_array<color_file_size(kMarked)>(kMarked);
+static_assert(std::string_view(kBuiltFile.data(), kBuiltFile.size()) ==
+              "ab\r\ncd\r\ne@23456789012345678901234\r\n");
+
+TEST(ColorBulletin, BuildTimeFileIsTheWritersFileWithTheFieldAsItStands) {
+  for (const std::string_view bulletin :
+       {std::string_view(BULLETIN), kMarked, std::string_view("*"), std::string_view()}) {
+    const std::string file = color_bulletin(bulletin, "");
+    EXPECT_EQ(color_file_size(bulletin), file.size()) << bulletin;
+  }
+  EXPECT_EQ(std::string(BULLETIN_FILE), color_bulletin(BULLETIN, ""));
+}
+
+TEST(ColorBulletin, BuiltInFileIsTheWritersFileForEveryStamp) {
+  const std::string_view stamps[] = {
+      kStamp,
+      "Sun Jan 01 00:00:00 1970",
+      "??? ??? -1 -1:-1:-1 -100",
+      "a stamp with a * in it, longer than the field",
+      "short",
+  };
+  for (const std::string_view stamp : stamps) {
+    EXPECT_EQ(built_in_color_bulletin(stamp), color_bulletin(BULLETIN, stamp)) << stamp;
   }
 }
 

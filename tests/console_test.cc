@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // The console layer: which locales get the panel in UTF-8, the CP437 to
-// UTF-8 conversion that keeps escape sequences whole, and what a real run
-// prints under each locale.
+// UTF-8 conversion that keeps escape sequences whole and makes the built-in
+// UTF-8 panel, and what a real run prints under each locale.
 
 #include <clocale>
 #include <cstdlib>
@@ -79,6 +79,20 @@ std::optional<std::string> back_to_cp437(std::string_view utf8) {
   return bytes;
 }
 
+// The conversion the build applies to the panel, run here on any text.
+std::string cp437_to_utf8(std::string_view text) {
+  std::string utf8(utf8_size(text), '\0');
+  const char* end = write_utf8(text, utf8.data());
+  EXPECT_EQ(end, utf8.data() + utf8.size()) << "utf8_size disagrees with write_utf8";
+  return utf8;
+}
+
+// The same conversion as the compiler runs it while it builds korvanex.
+constexpr std::string_view kBuiltCp437 = "\x1b[0;31;44m\xc9\xcd\x1b[D\x0f\x80\x1b[0m";
+constexpr auto kBuiltUtf8 = utf8_array<utf8_size(kBuiltCp437)>(kBuiltCp437);
+static_assert(std::string_view(kBuiltUtf8.data(), kBuiltUtf8.size()) ==
+              "\x1b[0;31;44m\u2554\u2550\x1b[D\u263c\u00c7\x1b[0m");
+
 TEST(Cp437Table, GivesTheDosGlyphOfEachByte) {
   struct {
     unsigned char byte;
@@ -154,8 +168,13 @@ TEST(Cp437ToUtf8, EveryByteComesBackThroughTheTable) {
   EXPECT_EQ(back_to_cp437(utf8), all);
 }
 
+TEST(Cp437ToUtf8, BuiltInUtf8PanelIsTheConvertedPanel) {
+  EXPECT_EQ(std::string(VORLAN_ADD_UTF8), cp437_to_utf8(VORLAN_ADD));
+  EXPECT_NE(VORLAN_ADD_UTF8, VORLAN_ADD);
+}
+
 TEST(Cp437ToUtf8, PanelBecomesValidUtf8ThatMapsBackToItsBytes) {
-  const std::string utf8 = cp437_to_utf8(VORLAN_ADD);
+  const std::string utf8(VORLAN_ADD_UTF8);
   EXPECT_EQ(back_to_cp437(utf8), std::string(VORLAN_ADD));
   // The only control left is ESC: the frame and the suns are characters now.
   for (const char c : utf8) {
@@ -230,6 +249,7 @@ TEST(UserLocale, FollowsTheEnvironmentAndLeavesTheProgramsLocaleAlone) {
   } const cases[] = {
       {{{"LC_ALL", "C"}}, false},
       {{{"LC_ALL", "POSIX"}}, false},
+      {{{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", ""}}, false},
       {{{"LC_ALL", "C.UTF-8"}}, true},
       {{{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "C.UTF-8"}}, true},
       {{{"LC_ALL", ""}, {"LC_CTYPE", "C"}, {"LANG", "C.UTF-8"}}, false},

@@ -3,19 +3,31 @@
 
 #include "bulletins/ascii_writer.h"
 
-#include "bulletins/stamp.h"
+#include "texts/texts.h"
 
 std::string ascii_bulletin(std::string_view bulletin_asc,
                            std::string_view stamp) {
-  std::string stamped(bulletin_asc);
-  stamp_template(stamped, stamp);
-
   std::string file;
-  file.reserve(stamped.size() + stamped.size() / 16 + 1);
-  for (const char c : stamped) {
-    if (c == '\n') file += '\r';
-    file += c;
-  }
+  // Room for a CR before a line feed in every 16 bytes, and the zero.
+  file.reserve(bulletin_asc.size() + bulletin_asc.size() / 16 + 1);
+  // The template is read as stamped, without copying it first, and goes in
+  // whole lines, not a byte at a time.
+  cut_at_line_feeds(
+      stamped_pieces(bulletin_asc, stamp),
+      [&file](std::string_view run) { file.append(run); },
+      [&file] { file.append("\r\n"); });
   file += '\0';
+  return file;
+}
+
+std::string built_in_ascii_bulletin(std::string_view stamp) {
+  // The template's stamp field holds no line feed, so it lies whole on one
+  // line of the file; a stamp with a line feed in it would need a CR put
+  // before it, and only the writer itself does that.
+  if (stamp.substr(0, kStampLength).find('\n') != std::string_view::npos) {
+    return ascii_bulletin(BULLETIN_ASC, stamp);
+  }
+  std::string file(BULLETIN_ASC_FILE);
+  stamp_template(file, stamp);
   return file;
 }

@@ -3,10 +3,70 @@
 // The ASCII bulletin: the plain CP437 skyline, stamped, with DOS line ends.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "bulletins/stamp.h"
+
+// Goes through a stamped template line by line: run(bytes) for each run of
+// bytes up to a line feed or the end of a piece, line_end() for each line
+// feed.
+template <typename Run, typename LineEnd>
+constexpr void cut_at_line_feeds(const StampedPieces& stamped, Run run,
+                                 LineEnd line_end) {
+  for (const std::string_view text :
+       {stamped.before, stamped.stamp, stamped.after}) {
+    std::size_t start = 0;
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos;
+         lf = text.find('\n', start)) {
+      run(text.substr(start, lf - start));
+      line_end();
+      start = lf + 1;
+    }
+    run(text.substr(start));
+  }
+}
 
 // Stamps `bulletin_asc` with `stamp` and returns the file's bytes: every line
 // feed written as CR LF and one zero byte, the text's terminator, at the end.
 std::string ascii_bulletin(std::string_view bulletin_asc,
                            std::string_view stamp);
+
+// The size of ascii_bulletin(bulletin_asc, ""), the file with the template's
+// stamp field left as it stands.
+constexpr std::size_t ascii_file_size(std::string_view bulletin_asc) {
+  std::size_t size = 1;
+  cut_at_line_feeds(
+      stamped_pieces(bulletin_asc, {}),
+      [&size](std::string_view run) { size += run.size(); },
+      [&size] { size += 2; });
+  return size;
+}
+
+// ascii_bulletin(bulletin_asc, "") as an array of its
+// N = ascii_file_size(bulletin_asc) bytes, for the compiler to fill while it
+// builds korvanex.
+template <std::size_t N>
+constexpr std::array<char, N> ascii_file_array(std::string_view bulletin_asc) {
+  // The last byte, the terminator, stays the zero it starts as.
+  std::array<char, N> file{};
+  std::size_t at = 0;
+  cut_at_line_feeds(
+      stamped_pieces(bulletin_asc, {}),
+      [&file, &at](std::string_view run) {
+        for (const char c : run) file[at++] = c;
+      },
+      [&file, &at] {
+        file[at++] = '\r';
+        file[at++] = '\n';
+      });
+  return file;
+}
+
+// ascii_bulletin(BULLETIN_ASC, stamp), the built-in template's file: a copy of
+// BULLETIN_ASC_FILE, made when korvanex was built, with the stamp written
+// over its field, so a run copies the file instead of converting the
+// template.
+std::string built_in_ascii_bulletin(std::string_view stamp);

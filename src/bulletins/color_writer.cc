@@ -3,25 +3,29 @@
 
 #include "bulletins/color_writer.h"
 
-#include "bulletins/stamp.h"
+#include "texts/texts.h"
 
 std::string color_bulletin(std::string_view bulletin, std::string_view stamp) {
-  std::string stamped(bulletin);
-  stamp_template(stamped, stamp);
-
   std::string file;
-  file.reserve(stamped.size() + stamped.size() / 16);
-  const std::string_view text(stamped);
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t mark = text.find(tokensep, start);
-    if (mark == std::string_view::npos) mark = text.size();
-    const std::string_view color_str = text.substr(start, mark - start);
-    if (!color_str.empty()) {
-      file += color_str;
-      file += "\r\n";
-    }
-    start = mark + tokensep.size();
+  // Room for a line end in place of a mark in every 16 bytes, and the last.
+  file.reserve(bulletin.size() + bulletin.size() / 16 + 2);
+  // The template is read as stamped, without copying it first, and goes in
+  // whole runs between its marks, not a byte at a time.
+  cut_at_marks(
+      stamped_pieces(bulletin, stamp),
+      [&file](std::string_view run) { file.append(run); },
+      [&file] { file.append("\r\n"); });
+  return file;
+}
+
+std::string built_in_color_bulletin(std::string_view stamp) {
+  // The template's stamp field holds no mark, so it lies whole on one line of
+  // the file; a stamp with a mark in it would cut that line, and only the
+  // writer itself can do that.
+  if (stamp.substr(0, kStampLength).find(tokensep) != std::string_view::npos) {
+    return color_bulletin(BULLETIN, stamp);
   }
+  std::string file(BULLETIN_FILE);
+  stamp_template(file, stamp);
   return file;
 }

@@ -4,7 +4,6 @@
 #include "bulletins/stamp.h"
 
 #include <array>
-#include <cstdio>
 
 static_assert(sizeof(std::time_t) >= 8,
               "a 32-bit time_t gives wrong stamps after 19 January 2038");
@@ -25,6 +24,50 @@ const char* name_of(const std::array<const char*, N>& names, int index) {
   return names[static_cast<std::size_t>(index)];
 }
 
+// A stamp as it is put together, in a buffer wide enough for any values.
+class StampText {
+ public:
+  // Appends one character.
+  void put(char c) { text_[length_++] = c; }
+
+  // Appends a three-letter name.
+  void name(const char* name) {
+    while (*name != '\0') put(*name++);
+  }
+
+  // Appends `value` in decimal as printf's %0Wd (pad '0') or %Wd (pad ' ')
+  // does: its sign and digits, padded to at least `width` characters.
+  void number(long long value, std::size_t width, char pad) {
+    std::array<char, 20> digits{};
+    std::size_t count = 0;
+    unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                  : static_cast<unsigned long long>(value);
+    do {
+      digits[count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    const std::size_t length = count + (value < 0 ? 1 : 0);
+    const std::size_t padding = width > length ? width - length : 0;
+    if (pad == ' ') repeat(' ', padding);
+    if (value < 0) put('-');
+    if (pad == '0') repeat('0', padding);
+    while (count > 0) put(digits[--count]);
+  }
+
+  // What has been put together.
+  std::string str() const { return {text_.data(), length_}; }
+
+ private:
+  void repeat(char c, std::size_t times) {
+    for (std::size_t i = 0; i < times; ++i) put(c);
+  }
+
+  // Two names, five numbers of up to 20 characters and the separators.
+  std::array<char, 128> text_{};
+  std::size_t length_ = 0;
+};
+
 // The platform's thread-safe local-time conversion.
 bool to_local_time(std::time_t bintime, std::tm& out) {
 #ifdef _WIN32
@@ -37,15 +80,25 @@ bool to_local_time(std::time_t bintime, std::tm& out) {
 }  // namespace
 
 std::string format_stamp(const std::tm& when) {
-  // Room for the widest values an int can hold; only 24 are ever used.
-  std::array<char, 96> text{};
-  const int written = std::snprintf(
-      text.data(), text.size(), "%s %s %02d %02d:%02d:%02d %4d",
-      name_of(kWeekdays, when.tm_wday), name_of(kMonths, when.tm_mon),
-      when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec,
-      when.tm_year + 1900);
-  if (written < 0) return std::string(kStampLength, ' ');
-  return std::string(text.data(), static_cast<std::size_t>(written));
+  // The fields as "%s %s %02d %02d:%02d:%02d %4d" prints them, put together
+  // here: the C library's formatter would cost the run more than all of its
+  // own work on the bulletins. Room for the widest values an int can hold;
+  // only 24 characters are ever used.
+  StampText text;
+  text.name(name_of(kWeekdays, when.tm_wday));
+  text.put(' ');
+  text.name(name_of(kMonths, when.tm_mon));
+  text.put(' ');
+  text.number(when.tm_mday, 2, '0');
+  text.put(' ');
+  text.number(when.tm_hour, 2, '0');
+  text.put(':');
+  text.number(when.tm_min, 2, '0');
+  text.put(':');
+  text.number(when.tm_sec, 2, '0');
+  text.put(' ');
+  text.number(static_cast<long long>(when.tm_year) + 1900, 4, ' ');
+  return text.str();
 }
 
 std::string make_stamp(std::time_t bintime) {
@@ -59,10 +112,6 @@ std::string make_stamp(std::time_t bintime) {
 }
 
 void stamp_template(std::string& text, std::string_view stamp) {
-  const std::size_t n = text.find('@');
-  if (n == std::string::npos || stamp.size() < kStampLength ||
-      text.size() - n < kStampLength) {
-    return;
-  }
-  for (std::size_t x = 0; x < kStampLength; ++x) text[n + x] = stamp[x];
+  const StampedPieces pieces = stamped_pieces(text, stamp);
+  text.replace(pieces.before.size(), pieces.stamp.size(), pieces.stamp);
 }

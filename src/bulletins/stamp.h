@@ -24,3 +24,24 @@ std::string make_stamp(std::time_t bintime);
 // characters that begin at the first "@" of `text`. The text keeps its length;
 // a text without "@", or with too little room behind it, is left as it is.
 void stamp_template(std::string& text, std::string_view stamp);
+
+// `text` as stamp_template() would leave it, in three pieces read in order:
+// what comes before the stamp field, the stamp's 24 characters and what
+// follows the field. A text that gets no stamp (an empty `stamp` included) is
+// the first piece whole, the others are empty. The pieces point into `text`
+// and `stamp`, so the writers read a stamped template without copying it.
+struct StampedPieces {
+  std::string_view before;
+  std::string_view stamp;
+  std::string_view after;
+};
+constexpr StampedPieces stamped_pieces(std::string_view text,
+                                       std::string_view stamp) {
+  const std::size_t n = text.find('@');
+  if (n == std::string_view::npos || stamp.size() < kStampLength ||
+      text.size() - n < kStampLength) {
+    return {text, {}, {}};
+  }
+  return {text.substr(0, n), stamp.substr(0, kStampLength),
+          text.substr(n + kStampLength)};
+}

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 // True when `codeset`, a character set's name as nl_langinfo(CODESET)
@@ -22,14 +21,9 @@ bool locale_name_is_utf8(std::string_view name);
 bool user_locale_is_utf8();
 #endif
 
-// `text`, CP437 characters and ANSI sequences, with each character turned
-// into its Unicode character in UTF-8. Escape sequences, and the bytes the
-// DOS console acts on rather than draws (NUL, BEL, BS, TAB, LF, CR, ESC),
-// pass unchanged; every other byte below 0x20 becomes the glyph the console
-// draws for it (0x0F the sun, U+263C).
-std::string cp437_to_utf8(std::string_view text);
-
-// Prints `panel`, a text of CP437 characters and ANSI sequences, to `out`
-// once and in one piece: as it is built in, or, when the user's locale is
-// UTF-8, with its characters in UTF-8. A failed write is not reported.
-void show_panel(std::FILE* out, std::string_view panel);
+// Prints the panel to `out` once and in one piece: `cp437`, its CP437
+// characters and ANSI sequences as they are built in, or, when the user's
+// locale is UTF-8, `utf8`, the same panel with its characters in UTF-8
+// (made from it when korvanex is built). Windows' console is switched to
+// CP437 and always gets `cp437`. A failed write is not reported.
+void show_panel(std::FILE* out, std::string_view cp437, std::string_view utf8);

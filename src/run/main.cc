@@ -28,14 +28,14 @@ int main() {
   if (!obtain_paths(stdin, stdout, paths)) return 1;
 
   if (!write_bulletin(Bulletin::kColor, paths.color_name,
-                      color_bulletin(BULLETIN, net_time), stdout)) {
+                      built_in_color_bulletin(net_time), stdout)) {
     return 1;
   }
   if (!write_bulletin(Bulletin::kAscii, paths.ascii_name,
-                      ascii_bulletin(BULLETIN_ASC, net_time), stdout)) {
+                      built_in_ascii_bulletin(net_time), stdout)) {
     return 1;
   }
 
-  show_panel(stdout, VORLAN_ADD);
+  show_panel(stdout, VORLAN_ADD, VORLAN_ADD_UTF8);
   return 0;
 }

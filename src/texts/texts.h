@@ -2,14 +2,23 @@
 // SPDX-License-Identifier: MIT
 // The built-in texts. Each is kept as a data file beside this header, in the
 // raw CP437 bytes an ANSI editor saves, and embedded into the program when it
-// is built.
+// is built, together with the form the run needs it in.
 #pragma once
 
 #include <string_view>
 
 // The color bulletin's template: ANSI skyline with break marks and stamp field.
 extern const std::string_view BULLETIN;
+// Its file as color_bulletin() cuts it, the stamp field left as it stands:
+// cut from bulletin.ans when korvanex is built.
+extern const std::string_view BULLETIN_FILE;
 // The ASCII bulletin's template: the same skyline as plain CP437 lines.
 extern const std::string_view BULLETIN_ASC;
+// Its file as ascii_bulletin() writes it, the stamp field left as it stands:
+// made from bulletin.asc when korvanex is built.
+extern const std::string_view BULLETIN_ASC_FILE;
 // The closing credits panel, shown on the console after a successful run.
 extern const std::string_view VORLAN_ADD;
+// The same panel with its CP437 characters in UTF-8, for a UTF-8 terminal:
+// converted from vorlan_add.ans when korvanex is built.
+extern const std::string_view VORLAN_ADD_UTF8;
