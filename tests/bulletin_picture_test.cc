@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 // The color bulletin as a caller sees it: the file rendered on the model of
 // the DOS console, compared with the ASCII picture and checked for the few
-// cells whose colours carry meaning.
+// cells whose colours carry meaning; and both bulletins of a real run checked
+// for the bytes that boards act on in a display file instead of showing them.
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 #include "bulletins/ascii_writer.h"
 #include "bulletins/color_writer.h"
 #include "bulletins/stamp.h"
+#include "korvanex_process.h"
 #include "screen_model.h"
 #include "texts/texts.h"
 
@@ -218,6 +221,53 @@ TEST(BulletinPicture, UsesOnlyTheAttributesOfTheDosConsole) {
     }
   }
   EXPECT_GT(attributes, 0);
+}
+
+
+// A byte that a board takes as a command when it shows a display file, and
+// which board: a bulletin holding one would be drawn wrong, or cut short.
+struct BoardCode {
+  char byte;
+  std::string_view who;
+};
+
+constexpr BoardCode kBoardCodes[] = {
+    {'\x01', "Ctrl-A: Synchronet attribute codes, Maximus's Enter prompt"},
+    {'\x03', "Ctrl-C: WWIV heart colour codes"},
+    {'\x04', "Ctrl-D: Maximus's More prompt"},
+    {'\x0B', "Ctrl-K: Maximus turns its More prompt off"},
+    {'\x0C', "form feed: Synchronet and Maximus clear the screen"},
+    {'\x0F', "Ctrl-O: WWIV macros, Maximus commands"},
+    {'\x10', "Ctrl-P: Maximus privilege codes"},
+    {'\x16', "Ctrl-V: Maximus AVATAR sequences"},
+    {'\x17', "Ctrl-W: Maximus commands"},
+    {'\x19', "Ctrl-Y: Maximus run-length codes"},
+    {'\x1A', "Ctrl-Z: Synchronet, WWIV and ENiGMA stop reading the file"},
+    {'|', "WWIV pipe codes, Synchronet's Renegade and Celerity codes"},
+    {'@', "Synchronet @-codes, PCBoard and Wildcat colour codes"},
+    {'`', "Synchronet mouse hot-spot codes"},
+    {'%', "ENiGMA MCI codes"},
+};
+
+TEST(BulletinPicture, HoldsNoByteThatABoardTakesAsACommand) {
+  // The files of a real run, as a board is given them: the templates' own
+  // field marks (an '@' stands where the stamp goes) must all be replaced.
+  ScratchDir dir;
+  dir.write("KORVANEX.CFG", "NEWS.ANS\r\nNEWS.ASC");
+  const RunResult run = run_korvanex(dir.path());
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::map<std::string, std::string> files = dir.files();
+  for (const char* name : {"NEWS.ANS", "NEWS.ASC"}) {
+    ASSERT_EQ(files.count(name), 1U) << name;
+    const std::string& bytes = files.at(name);
+    ASSERT_FALSE(bytes.empty()) << name;
+    for (const BoardCode& code : kBoardCodes) {
+      const std::size_t at = bytes.find(code.byte);
+      EXPECT_EQ(at, std::string::npos)
+          << name << " holds byte " << static_cast<int>(code.byte)
+          << " at offset " << at << " (" << code.who << ")";
+    }
+  }
 }
 
 }  // namespace
