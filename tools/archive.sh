@@ -5,10 +5,11 @@
 # on every machine, whatever its umask, clock, user or file system order.
 
 # Exports SOURCE_DATE_EPOCH, the time every released file carries: the time
-# of the last commit of the checkout at $1 unless it is already set.
+# of the last commit of the checkout at $1 unless it is already set. Fails
+# when it is not set and $1 is no git checkout.
 set_source_date_epoch() {
   if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git -C "$1" log -1 --format=%ct)
+    SOURCE_DATE_EPOCH=$(git -C "$1" log -1 --format=%ct 2>/dev/null) || return 1
   fi
   export SOURCE_DATE_EPOCH
 }

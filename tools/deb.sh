@@ -12,8 +12,9 @@
 # and the one lintian override, for the static link.
 #
 # The maintainer is KORVANEX_MAINTAINER as given to CMake, else
-# "$DEBFULLNAME <$DEBEMAIL>". With SOURCE_DATE_EPOCH set, every run gives the
-# same bytes.
+# "$DEBFULLNAME <$DEBEMAIL>". Every file carries SOURCE_DATE_EPOCH as its
+# time, the last commit's time unless set, so every run on one commit gives
+# the same bytes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/archive.sh"
@@ -115,9 +116,12 @@ maintainer=$(maintainer_of)
 [[ "$maintainer" =~ ^[^\<\>@]+\ \<[^\<\>\ ]+@[^\<\>\ ]+\>$ ]] ||
   fail "maintainer \"$maintainer\" is not of the form \"Name <address>\""
 version=$(sed -n 's/^Version: *//p' "$build/debian/control")
-[ -n "${SOURCE_DATE_EPOCH:-}" ] || set_source_date_epoch "$root" 2>/dev/null ||
+# Outside a git checkout, without SOURCE_DATE_EPOCH, the files carry the
+# time of packaging.
+if ! set_source_date_epoch "$root"; then
   SOURCE_DATE_EPOCH=$(date +%s)
-export SOURCE_DATE_EPOCH
+  export SOURCE_DATE_EPOCH
+fi
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

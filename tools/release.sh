@@ -124,6 +124,7 @@ release_target() {
 write_checksums() {
   (cd dist && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort |
     xargs sha256sum --) >dist/SHA256SUMS
+  normalise_tree dist
   made dist/SHA256SUMS
 }
 

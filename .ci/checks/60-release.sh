@@ -35,7 +35,7 @@ if ! diff -r "$first/dist" "$second/dist" >"$work/diff" 2>&1; then
   cat "$work/diff" >&2
   need_packages diffoscope-minimal || true
   if command -v diffoscope >/dev/null; then
-    diffoscope --no-progress "$first/dist" "$second/dist" 2>&1 | head -n 300 >&2 || true
+    diffoscope --no-progress --exclude-directory-metadata=yes "$first/dist" "$second/dist" 2>&1 | head -n 300 >&2 || true
   fi
   fail "two releases of the same commit differ"
 fi
