@@ -1,44 +1,54 @@
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
-# Installation into the usual places of a Unix system, and the Debian package
-# built from the same install rules (`cpack -G DEB` in the build directory).
+# Installation into the usual places of a Unix system, and what tools/deb.sh
+# needs to build the Debian package from the same install rules: the package
+# holds exactly what `cmake --install` puts in place, plus Debian's own files.
 include(GNUInstallDirs)
 
-install(TARGETS korvanex RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES "${PROJECT_SOURCE_DIR}/docs/korvanex.1"
-        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-
-set(CPACK_PACKAGE_NAME "korvanex")
-set(CPACK_PACKAGE_VENDOR "Korvanex developers")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Korvanex rewrites the two last-netmail-transfer bulletins of a bulletin\
- board system each time it runs: an ANSI colour picture and a plain CP437 one,\
- both a city skyline whose antenna mast carries the date and time of the run.\
- Run it from the mailer's after-session hook so that callers always see when\
- mail last moved.")
-# A placeholder address that can only ever mean this machine: the package has
-# no public maintainer address.
-set(CPACK_PACKAGE_CONTACT "Korvanex developers <korvanex@localhost>")
-# The installed program carries no symbols: it is copied onto boards, not
-# debugged there.
-set(CPACK_STRIP_FILES ON)
-
-if(WIN32)
-  set(CPACK_GENERATOR "ZIP")
-else()
-  set(CPACK_GENERATOR "DEB")
+# The release program carries no symbols: it is copied onto boards, not
+# debugged there. Stripped when linked, the file in the build tree is the
+# one that is installed, packaged and archived, byte for byte.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_link_options(korvanex PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 endif()
 
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_SECTION "comm")
-set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# korvanex_1.0.0_amd64.deb: name, version and the architecture that
-# dpkg --print-architecture reports.
-set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
-# Dependencies come from dpkg-shlibdeps: none for the static default build,
-# the C and C++ runtimes when built with -DKORVANEX_STATIC=OFF.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+install(TARGETS korvanex RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
-include(CPack)
+if(UNIX)
+  # The installed manual page is docs/korvanex.1 with the program's name and
+  # version in its .Os line, which the source leaves empty as mandoc's lint
+  # asks; it is installed compressed, as Debian asks, and gzip -n keeps the
+  # file's name and time out of the compressed bytes.
+  set(man_source "${PROJECT_SOURCE_DIR}/docs/korvanex.1")
+  set(man_page "${PROJECT_BINARY_DIR}/man/korvanex.1")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${man_source}")
+  file(READ "${man_source}" page)
+  string(REGEX REPLACE "\n\\.Os\n" "\n.Os Korvanex ${PROJECT_VERSION}\n" page "${page}")
+  if(NOT page MATCHES "\n\\.Os Korvanex ${PROJECT_VERSION}\n")
+    message(FATAL_ERROR "docs/korvanex.1 has no empty .Os line to carry the version")
+  endif()
+  file(WRITE "${man_page}.tmp" "${page}")
+  file(COPY_FILE "${man_page}.tmp" "${man_page}" ONLY_IF_DIFFERENT)
+  file(REMOVE "${man_page}.tmp")
+  find_program(KORVANEX_GZIP gzip REQUIRED)
+  add_custom_command(
+    OUTPUT "${man_page}.gz"
+    COMMAND "${KORVANEX_GZIP}" -9nkf "${man_page}"
+    DEPENDS "${man_page}"
+    COMMENT "Compressing the manual page"
+    VERBATIM)
+  add_custom_target(manual-page ALL DEPENDS "${man_page}.gz")
+  install(FILES "${man_page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endif()
+
+# The package's maintainer, "Name <address>". Left empty, tools/deb.sh takes
+# DEBFULLNAME and DEBEMAIL from its environment, as Debian's tools do.
+set(KORVANEX_MAINTAINER "" CACHE STRING
+  "Maintainer of the Debian package, \"Name <address>\" (default: DEBFULLNAME <DEBEMAIL>)")
+
+# The version every release file is named after, and the package's control
+# file with what CMake knows filled in; tools/deb.sh fills in the fields left
+# empty.
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/VERSION" CONTENT "${PROJECT_VERSION}\n")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/debian/control.in"
+               "${PROJECT_BINARY_DIR}/debian/control" @ONLY)

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
-# What a sysop installs: the manual page passes mandoc's lint, and both an
-# install of the release build into a scratch prefix and the Debian package
-# give a korvanex that writes both bulletins and a manual page that man shows.
+# What a sysop installs: the manual page passes mandoc's lint; an install of
+# the release build into a scratch prefix and the Debian package give the
+# same stripped korvanex, which writes both bulletins, and the same manual
+# page, which man shows with the version; the package passes lintian, and
+# without a maintainer it is not built at all.
+#
+# The package's maintainer is DEBFULLNAME and DEBEMAIL when both are set,
+# else the author of the last commit.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/packages.sh
 
-# mandoc lints, man-db renders, dpkg-dev lets CPack compute dependencies;
+# mandoc lints, man-db renders, lintian judges the package;
 # manpages, bsdutils, cron and systemd hold the pages the manual refers to,
 # which the lint looks up.
-need_packages g++ cmake make mandoc man-db groff-base dpkg-dev \
-  manpages bsdutils cron systemd
+need_packages g++ cmake make git mandoc man-db groff-base dpkg-dev lintian \
+  binutils manpages bsdutils cron systemd
 
 fail() {
   echo "30-package: $*" >&2
@@ -28,8 +33,11 @@ if [ "$lint_status" -ne 0 ] || [ -n "$lint" ]; then
   fail "mandoc -T lint reports problems in docs/korvanex.1"
 fi
 
-cmake --preset release
+# A configuration left by an earlier run with a maintainer of its own is
+# set back to none.
+cmake --preset release -DKORVANEX_MAINTAINER=
 cmake --build --preset release
+version=$(cat build/release/VERSION)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -71,32 +79,81 @@ check_man() {
 prefix="$scratch/prefix"
 cmake --install build/release --prefix "$prefix"
 [ -x "$prefix/bin/korvanex" ] || fail "no bin/korvanex in the install"
-[ -f "$prefix/share/man/man1/korvanex.1" ] || fail "no man page in the install"
+[ -f "$prefix/share/man/man1/korvanex.1.gz" ] || fail "no man page in the install"
+readelf -S "$prefix/bin/korvanex" | grep -q '\.symtab' && fail "the installed korvanex is not stripped"
 check_run "$prefix/bin/korvanex"
-check_man "$prefix/share/man/man1/korvanex.1"
+check_man "$prefix/share/man/man1/korvanex.1.gz"
+MANWIDTH=80 man -P cat -l "$prefix/share/man/man1/korvanex.1.gz" 2>/dev/null | tail -n 1 |
+  grep -q "^Korvanex $version " || fail "the manual page's footer lacks Korvanex $version"
 
-# The Debian package.
-(cd build/release && cpack -G DEB -B "$scratch/deb")
-deb=$(find "$scratch/deb" -maxdepth 1 -name 'korvanex_*.deb')
-[ -n "$deb" ] && [ "$(wc -l <<<"$deb")" -eq 1 ] || fail "cpack made no single korvanex .deb"
+# Without a maintainer the package is not built, and one line says what to
+# set.
+status=0
+refusal=$(env -u DEBFULLNAME -u DEBEMAIL tools/deb.sh build/release "" "$scratch/none" 2>&1) ||
+  status=$?
+[ "$status" -ne 0 ] || fail "tools/deb.sh built a package without a maintainer"
+[ "$(wc -l <<<"$refusal")" -eq 1 ] || fail "tools/deb.sh said more than one line without a maintainer: $refusal"
+for name in DEBFULLNAME DEBEMAIL KORVANEX_MAINTAINER; do
+  grep -q "$name" <<<"$refusal" || fail "the refusal does not name $name: $refusal"
+done
+[ ! -e "$scratch/none" ] || fail "tools/deb.sh left output without a maintainer"
+
+if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
+  DEBFULLNAME=$(git log -1 --format=%an)
+  DEBEMAIL=$(git log -1 --format=%ae)
+fi
+export DEBFULLNAME DEBEMAIL
 arch=$(dpkg --print-architecture)
-[ "$(basename "$deb")" = "korvanex_1.0.0_${arch}.deb" ] ||
-  fail "unexpected package file name $(basename "$deb")"
-[ "$(dpkg-deb -f "$deb" Package)" = korvanex ] || fail "package name is not korvanex"
-[ "$(dpkg-deb -f "$deb" Version)" = 1.0.0 ] || fail "package version is not 1.0.0"
-[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "package architecture is not $arch"
-[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "package has no maintainer"
-[ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "package has no description"
 
-contents=$(dpkg-deb -c "$deb")
-grep -Eq ' \./usr/bin/korvanex$' <<<"$contents" || fail "the .deb lacks ./usr/bin/korvanex"
-grep -Eq ' \./usr/share/man/man1/korvanex\.1(\.gz)?$' <<<"$contents" ||
-  fail "the .deb lacks ./usr/share/man/man1/korvanex.1"
+# Lints the package $1: no error or warning, and the static link's tag
+# overridden by the override the package ships, not merely absent. (With
+# --show-overrides lintian 2.116 fails on overridden errors too, so the
+# verdict comes from a run without it.)
+check_lintian() {
+  local report overrides
+  report=$(lintian --fail-on error,warning --display-info "$1" 2>&1) ||
+    { printf '%s\n' "$report" >&2; fail "lintian rejects $(basename "$1")"; }
+  printf '%s\n' "$report"
+  overrides=$(lintian --show-overrides "$1" 2>&1 || true)
+  grep -q '^O: korvanex: statically-linked-binary \[usr/bin/korvanex\]$' <<<"$overrides" ||
+    { printf '%s\n' "$overrides" >&2; fail "lintian did not use the statically-linked-binary override"; }
+}
+
+# The package, first under DEBFULLNAME and DEBEMAIL.
+deb=$(tools/deb.sh build/release "$arch" "$scratch/deb")
+[ "$deb" = "$scratch/deb/korvanex_${version}_${arch}.deb" ] ||
+  fail "unexpected package file $deb"
+check_lintian "$deb"
+[ "$(dpkg-deb -f "$deb" Package)" = korvanex ] || fail "package name is not korvanex"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "package architecture is not $arch"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$DEBFULLNAME <$DEBEMAIL>" ] ||
+  fail "package maintainer is not $DEBFULLNAME <$DEBEMAIL>"
 
 extracted="$scratch/extracted"
 dpkg-deb -x "$deb" "$extracted"
+# Both ways of installing put the same program and manual page in place.
+cmp "$prefix/bin/korvanex" "$extracted/usr/bin/korvanex" ||
+  fail "the packaged korvanex differs from the installed one"
+cmp "$prefix/share/man/man1/korvanex.1.gz" "$extracted/usr/share/man/man1/korvanex.1.gz" ||
+  fail "the packaged manual page differs from the installed one"
 check_run "$extracted/usr/bin/korvanex"
-page=$(find "$extracted/usr/share/man/man1" -name 'korvanex.1*')
-check_man "$page"
+doc="$extracted/usr/share/doc/korvanex"
+cmp README.md "$doc/README.md" || fail "the package's README is not README.md"
+grep -q '^License: MIT$' "$doc/copyright" || fail "the copyright file names no MIT licence"
+zcat "$doc/changelog.gz" | head -n 1 | grep -qx "korvanex ($version) unstable; urgency=medium" ||
+  fail "the package's changelog does not start with version $version"
+
+# Then under the maintainer given to CMake, with none in the environment;
+# the configuration is set back afterwards.
+trap 'cmake --preset release -DKORVANEX_MAINTAINER= >/dev/null; rm -rf "$scratch"' EXIT
+given="$DEBFULLNAME <$DEBEMAIL>"
+cmake --preset release -DKORVANEX_MAINTAINER="$given" >/dev/null
+deb=$(env -u DEBFULLNAME -u DEBEMAIL tools/deb.sh build/release "$arch" "$scratch/given")
+check_lintian "$deb"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$given" ] || fail "package maintainer is not $given"
+dpkg-deb -x "$deb" "$scratch/given/extracted"
+zcat "$scratch/given/extracted/usr/share/doc/korvanex/changelog.gz" | grep -q "^ -- $given  " ||
+  fail "the changelog is not signed by $given"
 
 echo "30-package: install, manual page and Debian package are fine"

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
+# The release is reproducible: tools/release.sh, run in two clean clones of
+# the last commit at different paths (the second with another umask and
+# time zone), gives byte-identical dist/ trees. Each dist/ passes
+# sha256sum -c, names its files after the project version, holds in its
+# archives the files the README lists, and its Debian packages pass lintian.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source tools/packages.sh
+
+need_packages git lintian diffutils tar gzip unzip dpkg
+
+fail() {
+  echo "60-release: $*" >&2
+  exit 1
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+first="$work/a/korvanex"
+second="$work/another/place/for/the/korvanex"
+git clone -q . "$first"
+git clone -q . "$second"
+
+echo "60-release: releasing in $first"
+(cd "$first" && tools/release.sh) >"$work/first.out"
+echo "60-release: releasing in $second"
+(cd "$second" && umask 0077 && TZ=Pacific/Kiritimati tools/release.sh) >"$work/second.out"
+cat "$work/first.out"
+
+# Byte for byte the same trees.
+if ! diff -r "$first/dist" "$second/dist" >"$work/diff" 2>&1; then
+  cat "$work/diff" >&2
+  need_packages diffoscope-minimal || true
+  if command -v diffoscope >/dev/null; then
+    diffoscope --no-progress --exclude-directory-metadata=yes "$first/dist" "$second/dist" 2>&1 | head -n 300 >&2 || true
+  fi
+  fail "two releases of the same commit differ"
+fi
+
+version=$(cat "$first/build/release/VERSION")
+dist="$first/dist"
+for name in "korvanex-$version-linux-x86_64.tar.gz" "korvanex-$version-windows-x86_64.zip" \
+  "korvanex_${version}_amd64.deb" SHA256SUMS; do
+  [ -f "$dist/$name" ] || fail "dist/ has no $name"
+done
+
+# One line of output for each file made, and every file but SHA256SUMS in it.
+[ "$(wc -l <"$work/first.out")" -eq "$(find "$dist" -type f | wc -l)" ] ||
+  fail "tools/release.sh did not print one line per file in dist/"
+for file in "$dist"/*; do
+  name=${file##*/}
+  grep -q "^dist/$name " "$work/first.out" || fail "tools/release.sh did not report $name"
+  [ "$name" = SHA256SUMS ] || grep -q "  $name\$" "$dist/SHA256SUMS" ||
+    fail "SHA256SUMS does not list $name"
+  case "$name" in
+    SHA256SUMS | korvanex-"$version"-* | korvanex_"$version"_*.deb) ;;
+    *) fail "dist/$name is not named after version $version" ;;
+  esac
+done
+(cd "$dist" && sha256sum --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
+
+# The archives hold what the README says, in the folder korvanex-<version>/.
+folder="korvanex-$version"
+expected_tar=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
+  "$folder/README.md" "$folder/korvanex" "$folder/korvanex.1")
+[ "$(tar -tzf "$dist/$folder-linux-x86_64.tar.gz")" = "$expected_tar" ] ||
+  fail "the Linux archive does not hold exactly: $expected_tar"
+expected_zip=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
+  "$folder/README.md" "$folder/docs/" "$folder/docs/windows.md" "$folder/korvanex.exe")
+[ "$(zipinfo -1 "$dist/$folder-windows-x86_64.zip")" = "$expected_zip" ] ||
+  fail "the Windows archive does not hold exactly: $expected_zip"
+# The archived program is the one the package installs.
+cmp <(tar -xzOf "$dist/$folder-linux-x86_64.tar.gz" "$folder/korvanex") \
+  <(dpkg-deb --fsys-tarfile "$dist/korvanex_${version}_amd64.deb" | tar -xO ./usr/bin/korvanex) ||
+  fail "the archived korvanex differs from the packaged one"
+
+for deb in "$dist"/*.deb; do
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "${deb##*/} is not version $version"
+  lintian --fail-on error,warning --display-info "$deb" || fail "lintian rejects ${deb##*/}"
+done
+
+echo "60-release: two releases in two clones are the same bytes, and they check out"
