@@ -13,9 +13,9 @@ source tools/packages.sh
 need_packages g++ cmake make libgtest-dev util-linux \
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
 
-cmake --preset windows
-cmake --build --preset windows
-exe="${PWD}/build/windows/korvanex.exe"
+cmake --preset windows-x86_64
+cmake --build --preset windows-x86_64
+exe="${PWD}/build/windows-x86_64/korvanex.exe"
 
 # One file to copy onto a board: anything but a system DLL would have to be
 # shipped beside it.
