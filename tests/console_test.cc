@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// The console layer: which locales get the panel in UTF-8, the CP437 to
-// UTF-8 conversion that keeps escape sequences whole and makes the built-in
-// UTF-8 panel, and what a real run prints under each locale.
+// The console layer: which locales get the panel in UTF-8 and the CP437 to
+// UTF-8 conversion that keeps escape sequences whole. What a real run prints
+// under each locale is in console_run_test.cc.
 
 #include <clocale>
 #include <cstdlib>
@@ -15,69 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include "expected_output.h"
-#include "korvanex_process.h"
 #include "run/console.h"
 #include "run/cp437.h"
 #include "texts/texts.h"
+#include "utf8_reader.h"
 
 namespace {
-
-// The code points of a UTF-8 text; nullopt when it is not valid UTF-8
-// (a stray or missing continuation byte, an overlong form, a surrogate).
-std::optional<std::vector<char32_t>> decode_utf8(std::string_view text) {
-  std::vector<char32_t> code_points;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      extra = 1;
-      cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2;
-      cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      extra = 3;
-      cp = lead & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    const char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < smallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-      return std::nullopt;
-    }
-    code_points.push_back(cp);
-    i += 1 + static_cast<std::size_t>(extra);
-  }
-  return code_points;
-}
-
-// Maps UTF-8 back to CP437 bytes with the table: each character to the byte
-// that shows it, a C0 control (passed through unchanged) to itself.
-// nullopt when the text is not valid UTF-8 or holds a character outside CP437.
-std::optional<std::string> back_to_cp437(std::string_view utf8) {
-  std::map<char32_t, unsigned char> byte_of;
-  for (int b = 0; b < 256; ++b) byte_of[kCp437Unicode[static_cast<std::size_t>(b)]] = static_cast<unsigned char>(b);
-  for (char32_t c = 0; c < 0x20; ++c) byte_of.emplace(c, static_cast<unsigned char>(c));
-  const auto code_points = decode_utf8(utf8);
-  if (!code_points) return std::nullopt;
-  std::string bytes;
-  for (const char32_t cp : *code_points) {
-    const auto found = byte_of.find(cp);
-    if (found == byte_of.end()) return std::nullopt;
-    bytes.push_back(static_cast<char>(found->second));
-  }
-  return bytes;
-}
 
 // The conversion the build applies to the panel, run here on any text.
 std::string cp437_to_utf8(std::string_view text) {
@@ -262,94 +205,6 @@ TEST(UserLocale, FollowsTheEnvironmentAndLeavesTheProgramsLocaleAlone) {
     const ScopedEnv env(c.env);
     EXPECT_EQ(user_locale_is_utf8(), c.utf8) << c.env.begin()->first << "=" << c.env.begin()->second;
     EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
-  }
-}
-
-// Under Wine korvanex is the Windows build, which always writes the panel's
-// bytes to a console switched to CP437.
-bool converts_in_utf8_locales() { return !running_under_wine(); }
-
-const std::string kCfg = "news.ans\r\nnews.asc\r\n";
-
-TEST(PanelOnTheConsole, IsConvertedOnlyUnderAUtf8Locale) {
-  struct {
-    std::vector<std::string> env;
-    bool utf8;
-  } const cases[] = {
-      {{"LC_ALL=C"}, false},
-      {{"LC_ALL=POSIX"}, false},
-      {{"LC_ALL=C.UTF-8"}, true},
-      {{"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8"}, true},
-      {{"LC_ALL=", "LC_CTYPE=C.UTF-8", "LANG=C"}, true},
-      {{"LC_ALL=", "LC_CTYPE=C", "LANG=C.UTF-8"}, false},
-      {{"LC_ALL=xx_YY.UTF-8"}, true},
-      {{"LC_ALL=xx_YY.ISO-8859-1"}, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.env.back());
-    ScratchDir dir;
-    dir.write("KORVANEX.CFG", kCfg);
-    RunOptions options;
-    options.env = c.env;
-    const RunResult result = run_korvanex(dir.path(), options);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    if (!c.utf8 || !converts_in_utf8_locales()) {
-      EXPECT_EQ(result.out, kSuccessOutput);
-      continue;
-    }
-    EXPECT_NE(result.out, kSuccessOutput);
-    // Valid UTF-8 that maps back to exactly one copy of the panel's bytes.
-    EXPECT_EQ(back_to_cp437(result.out), std::string(VORLAN_ADD));
-    EXPECT_EQ(result.out.find("\x1b[40m\x1b[2J", 1), std::string::npos);
-  }
-}
-
-TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
-  RunOptions options;
-  options.env = {"LC_ALL=C.UTF-8"};
-
-  {
-    SCOPED_TRACE("first run");
-    ScratchDir dir;
-    options.input = "news.ans\nnews.asc\n";
-    const RunResult result = run_korvanex(dir.path(), options);
-    EXPECT_EQ(result.status, 0);
-    const std::string panel(VORLAN_ADD);
-    EXPECT_EQ(result.out, kPrompts + (converts_in_utf8_locales() ? cp437_to_utf8(panel) : panel));
-  }
-  {
-    SCOPED_TRACE("configuration error");
-    ScratchDir dir;
-    dir.write("KORVANEX.CFG", "nodir/news.ans\r\nnews.asc\r\n");
-    options.input = "";
-    const RunResult result = run_korvanex(dir.path(), options);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, open_error("color", "nodir/news.ans", "No such file or directory"));
-  }
-}
-
-TEST(PanelOnTheConsole, UnwritableOutputStillEndsWithStatusZero) {
-  struct {
-    const char* name;
-    std::string output_file;
-  } const cases[] = {
-      {"output on a full device", "/dev/full"},
-      {"output closed", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    dir.write("KORVANEX.CFG", kCfg);
-    RunOptions options;
-    options.output_file = c.output_file;
-    const RunResult result = run_korvanex(dir.path(), options);
-    // The bulletins are what the mailer's hook runs it for; they are written.
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    const auto files = dir.files();
-    EXPECT_EQ(files.count("news.ans"), 1U);
-    EXPECT_EQ(files.count("news.asc"), 1U);
   }
 }
 

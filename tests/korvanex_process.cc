@@ -168,6 +168,29 @@ std::string nobody_wine_prefix() {
   return prefix != nullptr ? prefix : "";
 }
 
+// `program` copied into a directory that user nobody can enter, once per
+// test run: the build beside the tests lies wherever the checkout does,
+// which may be a directory only root can enter (a private temporary
+// directory, root's home), and Wine and qemu open the program as the user
+// they run as.
+std::string reachable_by_nobody(const std::string& program) {
+  static const ScratchDir dir;
+  static std::map<std::string, std::string> copies;
+  auto& copy = copies[program];
+  if (copy.empty()) {
+    const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir.path(), readable);
+    const fs::path target = dir.path() / std::to_string(copies.size()) / fs::path(program).filename();
+    fs::create_directory(target.parent_path());
+    fs::permissions(target.parent_path(), readable);
+    fs::copy_file(program, target);
+    fs::permissions(target, readable);
+    copy = target.string();
+  }
+  return copy;
+}
+
 }  // namespace
 
 std::string unprivileged_runs_unavailable() {
@@ -187,7 +210,8 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   }
   for (auto& word : split_words(std::getenv("KORVANEX_RUNNER"))) argv.push_back(word);
   const char* bin = std::getenv("KORVANEX_BIN");
-  argv.emplace_back(bin != nullptr && *bin != '\0' ? bin : KORVANEX_BIN);
+  const std::string program = bin != nullptr && *bin != '\0' ? bin : KORVANEX_BIN;
+  argv.push_back(as_nobody ? reachable_by_nobody(program) : program);
   argv.insert(argv.end(), options.args.begin(), options.args.end());
 
   // The run sees the test's own environment under the C locale, so that the

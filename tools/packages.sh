@@ -21,3 +21,17 @@ need_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
 }
+
+# need_architecture adds a foreign Debian architecture (i386 for wine32, say)
+# when dpkg does not know it yet, so that need_packages can install its
+# packages ("wine32:i386"); the package lists are updated again for it.
+need_architecture() {
+  local arch=$1
+  [ "$arch" = "$(dpkg --print-architecture)" ] && return 0
+  dpkg --print-foreign-architectures | grep -qx "$arch" && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Adding the Debian architecture ${arch}"
+  "${sudo[@]}" dpkg --add-architecture "$arch"
+  unset KORVANEX_APT_UPDATED
+}

@@ -1,0 +1,107 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
+// The console in a real run: what korvanex prints under each locale, and
+// that an unwritable console does not cost the bulletins.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "expected_output.h"
+#include "korvanex_process.h"
+#include "run/console.h"
+#include "texts/texts.h"
+#include "utf8_reader.h"
+
+namespace {
+
+// Under Wine korvanex is the Windows build, which always writes the panel's
+// bytes to a console switched to CP437.
+bool converts_in_utf8_locales() { return !running_under_wine(); }
+
+const std::string kCfg = "news.ans\r\nnews.asc\r\n";
+
+TEST(PanelOnTheConsole, IsConvertedOnlyUnderAUtf8Locale) {
+  struct {
+    std::vector<std::string> env;
+    bool utf8;
+  } const cases[] = {
+      {{"LC_ALL=C"}, false},
+      {{"LC_ALL=POSIX"}, false},
+      {{"LC_ALL=C.UTF-8"}, true},
+      {{"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8"}, true},
+      {{"LC_ALL=", "LC_CTYPE=C.UTF-8", "LANG=C"}, true},
+      {{"LC_ALL=", "LC_CTYPE=C", "LANG=C.UTF-8"}, false},
+      {{"LC_ALL=xx_YY.UTF-8"}, true},
+      {{"LC_ALL=xx_YY.ISO-8859-1"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env.back());
+    ScratchDir dir;
+    dir.write("KORVANEX.CFG", kCfg);
+    RunOptions options;
+    options.env = c.env;
+    const RunResult result = run_korvanex(dir.path(), options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    if (!c.utf8 || !converts_in_utf8_locales()) {
+      EXPECT_EQ(result.out, kSuccessOutput);
+      continue;
+    }
+    EXPECT_NE(result.out, kSuccessOutput);
+    // Valid UTF-8 that maps back to exactly one copy of the panel's bytes.
+    EXPECT_EQ(back_to_cp437(result.out), std::string(VORLAN_ADD));
+    EXPECT_EQ(result.out.find("\x1b[40m\x1b[2J", 1), std::string::npos);
+  }
+}
+
+TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
+  RunOptions options;
+  options.env = {"LC_ALL=C.UTF-8"};
+
+  {
+    SCOPED_TRACE("first run");
+    ScratchDir dir;
+    options.input = "news.ans\nnews.asc\n";
+    const RunResult result = run_korvanex(dir.path(), options);
+    EXPECT_EQ(result.status, 0);
+    const std::string panel(VORLAN_ADD);
+    EXPECT_EQ(result.out, kPrompts + (converts_in_utf8_locales() ? std::string(VORLAN_ADD_UTF8) : panel));
+  }
+  {
+    SCOPED_TRACE("configuration error");
+    ScratchDir dir;
+    dir.write("KORVANEX.CFG", "nodir/news.ans\r\nnews.asc\r\n");
+    options.input = "";
+    const RunResult result = run_korvanex(dir.path(), options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, open_error("color", "nodir/news.ans", "No such file or directory"));
+  }
+}
+
+TEST(PanelOnTheConsole, UnwritableOutputStillEndsWithStatusZero) {
+  struct {
+    const char* name;
+    std::string output_file;
+  } const cases[] = {
+      {"output on a full device", "/dev/full"},
+      {"output closed", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("KORVANEX.CFG", kCfg);
+    RunOptions options;
+    options.output_file = c.output_file;
+    const RunResult result = run_korvanex(dir.path(), options);
+    // The bulletins are what the mailer's hook runs it for; they are written.
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    const auto files = dir.files();
+    EXPECT_EQ(files.count("news.ans"), 1U);
+    EXPECT_EQ(files.count("news.asc"), 1U);
+  }
+}
+
+}  // namespace
