@@ -85,7 +85,7 @@ TEST(AsciiBulletin, BuiltInFileIsTheWritersFileForEveryStamp) {
       "short",
   };
   for (const std::string_view stamp : stamps) {
-    EXPECT_EQ(built_in_ascii_bulletin(stamp), ascii_bulletin(BULLETIN_ASC, stamp)) << stamp;
+    EXPECT_EQ(built_in_ascii_bulletin(stamp).str(), ascii_bulletin(BULLETIN_ASC, stamp)) << stamp;
   }
 }
 

@@ -106,7 +106,7 @@ TEST(ColorBulletin, BuiltInFileIsTheWritersFileForEveryStamp) {
       "short",
   };
   for (const std::string_view stamp : stamps) {
-    EXPECT_EQ(built_in_color_bulletin(stamp), color_bulletin(BULLETIN, stamp)) << stamp;
+    EXPECT_EQ(built_in_color_bulletin(stamp).str(), color_bulletin(BULLETIN, stamp)) << stamp;
   }
 }
 

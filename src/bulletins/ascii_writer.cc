@@ -20,14 +20,12 @@ std::string ascii_bulletin(std::string_view bulletin_asc,
   return file;
 }
 
-std::string built_in_ascii_bulletin(std::string_view stamp) {
+BulletinFile built_in_ascii_bulletin(std::string_view stamp) {
   // The template's stamp field holds no line feed, so it lies whole on one
   // line of the file; a stamp with a line feed in it would need a CR put
   // before it, and only the writer itself does that.
   if (stamp.substr(0, kStampLength).find('\n') != std::string_view::npos) {
-    return ascii_bulletin(BULLETIN_ASC, stamp);
+    return BulletinFile(ascii_bulletin(BULLETIN_ASC, stamp));
   }
-  std::string file(BULLETIN_ASC_FILE);
-  stamp_template(file, stamp);
-  return file;
+  return BulletinFile(stamped_pieces(BULLETIN_ASC_FILE, stamp));
 }

@@ -65,8 +65,7 @@ constexpr std::array<char, N> ascii_file_array(std::string_view bulletin_asc) {
   return file;
 }
 
-// ascii_bulletin(BULLETIN_ASC, stamp), the built-in template's file: a copy of
-// BULLETIN_ASC_FILE, made when korvanex was built, with the stamp written
-// over its field, so a run copies the file instead of converting the
-// template.
-std::string built_in_ascii_bulletin(std::string_view stamp);
+// ascii_bulletin(BULLETIN_ASC, stamp), the built-in template's file:
+// BULLETIN_ASC_FILE, made when korvanex was built, with the stamp in place of
+// its field, so a run neither converts the template nor copies the file.
+BulletinFile built_in_ascii_bulletin(std::string_view stamp);

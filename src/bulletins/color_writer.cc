@@ -18,14 +18,12 @@ std::string color_bulletin(std::string_view bulletin, std::string_view stamp) {
   return file;
 }
 
-std::string built_in_color_bulletin(std::string_view stamp) {
+BulletinFile built_in_color_bulletin(std::string_view stamp) {
   // The template's stamp field holds no mark, so it lies whole on one line of
   // the file; a stamp with a mark in it would cut that line, and only the
   // writer itself can do that.
   if (stamp.substr(0, kStampLength).find(tokensep) != std::string_view::npos) {
-    return color_bulletin(BULLETIN, stamp);
+    return BulletinFile(color_bulletin(BULLETIN, stamp));
   }
-  std::string file(BULLETIN_FILE);
-  stamp_template(file, stamp);
-  return file;
+  return BulletinFile(stamped_pieces(BULLETIN_FILE, stamp));
 }

@@ -81,7 +81,7 @@ constexpr std::array<char, N> color_file_array(std::string_view bulletin) {
   return file;
 }
 
-// color_bulletin(BULLETIN, stamp), the built-in template's file: a copy of
-// BULLETIN_FILE, cut when korvanex was built, with the stamp written over its
-// field, so a run copies the file instead of cutting the template.
-std::string built_in_color_bulletin(std::string_view stamp);
+// color_bulletin(BULLETIN, stamp), the built-in template's file: BULLETIN_FILE,
+// cut when korvanex was built, with the stamp in place of its field, so a run
+// neither cuts the template nor copies the file.
+BulletinFile built_in_color_bulletin(std::string_view stamp);

@@ -111,6 +111,12 @@ std::string make_stamp(std::time_t bintime) {
   return format_stamp(local);
 }
 
+std::string BulletinFile::str() const {
+  std::string bytes;
+  for (const std::string_view piece : pieces_) bytes.append(piece);
+  return bytes;
+}
+
 void stamp_template(std::string& text, std::string_view stamp) {
   const StampedPieces pieces = stamped_pieces(text, stamp);
   text.replace(pieces.before.size(), pieces.stamp.size(), pieces.stamp);

@@ -4,9 +4,11 @@
 // both bulletins show beneath "Last Netmail Transfer Was:".
 #pragma once
 
+#include <array>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Number of characters in a stamp and in the stamp field of a template.
 inline constexpr std::size_t kStampLength = 24;
@@ -45,3 +47,27 @@ constexpr StampedPieces stamped_pieces(std::string_view text,
   return {text.substr(0, n), stamp.substr(0, kStampLength),
           text.substr(n + kStampLength)};
 }
+
+// A bulletin file's bytes as pieces written one after the other, so that the
+// built-in file goes out stamped without being copied: the file up to its
+// stamp field, the stamp, the rest. A file that a writer had to make holds
+// its bytes itself, in one piece. It is never copied or moved, so its pieces
+// keep pointing into it.
+class BulletinFile {
+ public:
+  explicit BulletinFile(const StampedPieces& pieces)
+      : pieces_{pieces.before, pieces.stamp, pieces.after} {}
+  explicit BulletinFile(std::string made)
+      : made_(std::move(made)), pieces_{made_, {}, {}} {}
+  BulletinFile(const BulletinFile&) = delete;
+  BulletinFile& operator=(const BulletinFile&) = delete;
+
+  // The pieces, to be written in this order.
+  const std::array<std::string_view, 3>& pieces() const { return pieces_; }
+  // All the bytes in one string.
+  std::string str() const;
+
+ private:
+  std::string made_;
+  std::array<std::string_view, 3> pieces_;
+};

@@ -7,9 +7,9 @@
 #include "run/messages.h"
 
 bool write_bulletin(Bulletin which, const std::string& path,
-                    std::string_view bytes, std::FILE* out) {
+                    const BulletinFile& file, std::FILE* out) {
   int error = 0;
-  switch (replace_file(path, bytes, error)) {
+  switch (replace_file(path, file.pieces(), error)) {
     case ReplaceResult::kReplaced:
       return true;
     case ReplaceResult::kOpenFailed:

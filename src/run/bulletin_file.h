@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "bulletins/stamp.h"
 #include "run/config.h"
 
-// Replaces the file at `path`, the bulletin `which`, with `bytes`. When it
+// Replaces the file at `path`, the bulletin `which`, with the bytes of `file`. When it
 // cannot be opened, prints the configuration error naming it and why; when a
 // write or the close fails, prints one line with the path and the system's
 // reason. Either way returns false.
 bool write_bulletin(Bulletin which, const std::string& path,
-                    std::string_view bytes, std::FILE* out);
+                    const BulletinFile& file, std::FILE* out);

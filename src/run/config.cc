@@ -19,7 +19,8 @@ constexpr const char* kAsciiPrompt =
 
 // Feeds what is left of `file` to `reader`; returns the read error.
 int read_config_stream(std::FILE* file, ConfigReader& reader) {
-  return read_stream(file, [&reader](char byte) { return reader.take(byte); });
+  return read_stream(file,
+                     [&reader](std::string_view bytes) { return reader.take(bytes); });
 }
 
 // Takes the paths from a reader that has read the whole file, or reports why
@@ -107,6 +108,13 @@ bool ConfigReader::take(char byte) {
   if (byte != '\r') {
     seen_[line_] = true;
     text_[line_].push_back(byte);
+  }
+  return true;
+}
+
+bool ConfigReader::take(std::string_view bytes) {
+  for (const char byte : bytes) {
+    if (!take(byte)) return false;
   }
   return true;
 }

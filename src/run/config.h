@@ -54,8 +54,8 @@ class LineLength {
   bool last_was_cr_ = false;
 };
 
-// Reads the bytes of a configuration file as DOS text, one at a time as the
-// file gives them, and asks for none beyond what the run uses. Every CR is
+// Reads the bytes of a configuration file as DOS text, as the file gives
+// them, and wants none beyond what the run uses. Every CR is
 // dropped, 0x1A ends the file, the first line is the color path and the
 // second the ASCII path, each without its line end; reading stops at the end
 // of the second line. A line longer than the bound ends the reading too, and
@@ -66,6 +66,9 @@ class ConfigReader {
   // Takes the file's next byte; false once no more are wanted: the second
   // line has ended, 0x1A has ended the file, or a line is too long.
   bool take(char byte);
+  // Takes the file's next bytes in order, as take(char) does each; false once
+  // no more are wanted.
+  bool take(std::string_view bytes);
   // 1 or 2 when that line was longer than the bound, else 0.
   int line_too_long() const { return line_too_long_; }
   // Puts the paths read into `paths`: each line that had a character left to

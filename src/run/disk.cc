@@ -15,6 +15,14 @@
 
 namespace {
 
+// How much read_stream asks of the stream at a time: a whole KORVANEX.CFG as
+// the dialog writes it, in one piece.
+constexpr std::size_t kReadPieceBytes = 1024;
+
+// The stream buffer of a bulletin being written: room for the built-in
+// bulletins whole.
+constexpr std::size_t kWriteBufferBytes = 4096;
+
 // The system's error code for a failed stdio call, never 0.
 int last_error() { return errno != 0 ? errno : EIO; }
 
@@ -29,13 +37,20 @@ bool unusable_path(const std::string& path) {
 int open_for_reading(const char* path, std::FILE*& file) {
   errno = 0;
   file = std::fopen(path, "rb");
-  return file == nullptr ? last_error() : 0;
+  if (file == nullptr) return last_error();
+  // read_stream reads into its own piece: a stream buffer would only be one
+  // more copy, and one more allocation.
+  (void)std::setvbuf(file, nullptr, _IONBF, 0);
+  return 0;
 }
 
-int read_stream(std::FILE* file, const std::function<bool(char)>& take) {
+int read_stream(std::FILE* file,
+                const std::function<bool(std::string_view)>& take) {
   errno = 0;
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-    if (!take(static_cast<char>(c))) return 0;
+  char piece[kReadPieceBytes];
+  for (std::size_t got = std::fread(piece, 1, sizeof piece, file); got != 0;
+       got = std::fread(piece, 1, sizeof piece, file)) {
+    if (!take(std::string_view(piece, got))) return 0;
   }
   return std::ferror(file) != 0 ? last_error() : 0;
 }
@@ -65,11 +80,22 @@ int create_new_file(const char* path, std::FILE*& file) {
   return 0;
 }
 
-int write_stream(std::FILE* file, std::string_view bytes) {
+int write_pieces(std::FILE* file, std::span<const std::string_view> pieces) {
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-    return last_error();
+  for (const std::string_view bytes : pieces) {
+    if (bytes.empty()) continue;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+      return last_error();
+    }
   }
+  return 0;
+}
+
+int write_stream(std::FILE* file, std::string_view bytes) {
+  if (const int error = write_pieces(file, std::span(&bytes, 1)); error != 0) {
+    return error;
+  }
+  errno = 0;
   return std::fflush(file) != 0 ? last_error() : 0;
 }
 
@@ -78,7 +104,8 @@ int close_stream(std::FILE* file) {
   return std::fclose(file) != 0 ? last_error() : 0;
 }
 
-ReplaceResult replace_file(const std::string& path, std::string_view bytes,
+ReplaceResult replace_file(const std::string& path,
+                           std::span<const std::string_view> pieces,
                            int& error) {
   if (unusable_path(path)) {
     error = ENOENT;
@@ -90,7 +117,12 @@ ReplaceResult replace_file(const std::string& path, std::string_view bytes,
     error = last_error();
     return ReplaceResult::kOpenFailed;
   }
-  error = write_stream(file, bytes);
+  // The pieces gather in a buffer of the run's own, so a bulletin of up to
+  // its size goes to the system in one write, and the stream allocates none.
+  char buffer[kWriteBufferBytes];
+  (void)std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
+  error = write_pieces(file, pieces);
+  // Closing writes out the buffer, and says when that fails.
   const int close_error = close_stream(file);
   if (error == 0) error = close_error;
   return error == 0 ? ReplaceResult::kReplaced : ReplaceResult::kWriteFailed;

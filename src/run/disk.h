@@ -1,26 +1,34 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// The run's narrow way to the disk: reads a byte at a time and whole-file
+// The run's narrow way to the disk: reads piece by piece and whole-file
 // writes through stdio streams in binary mode, each returning 0 or the
 // system's error code.
 #pragma once
 
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
-// Opens the file at `path` for reading; ENOENT when it does not exist.
+// Opens the file at `path` for reading, unbuffered, for read_stream; ENOENT
+// when it does not exist.
 int open_for_reading(const char* path, std::FILE*& file);
 
-// Hands the bytes of `file`, from where it stands, to `take` one at a time,
-// until `take` returns false or the file ends. A byte is asked of the stream
-// only after the one before was taken, so nothing is read beyond what `take`
-// wants (and the stream's own buffer), however long the file is.
-int read_stream(std::FILE* file, const std::function<bool(char)>& take);
+// Hands the bytes of `file`, from where it stands, to `take` in the pieces
+// the stream reads them in (a few KiB at a most), until `take` returns false
+// or the file ends. A piece is asked of the stream only after the one before
+// was taken, so however long the file is, no more is read than `take` wants
+// and one piece beyond.
+int read_stream(std::FILE* file,
+                const std::function<bool(std::string_view)>& take);
 
 // Creates `path`, which must not exist yet, open for writing and reading.
 int create_new_file(const char* path, std::FILE*& file);
+
+// Writes all of `pieces`, one after the other, to `file`, through the
+// stream's buffer, so a few pieces cost no more system calls than one.
+int write_pieces(std::FILE* file, std::span<const std::string_view> pieces);
 
 // Writes all of `bytes` to `file` and flushes them to the system.
 int write_stream(std::FILE* file, std::string_view bytes);
@@ -35,7 +43,8 @@ enum class ReplaceResult {
   kWriteFailed,  // it was opened and cut, but a write or the close failed
 };
 
-// Creates `path` or cuts it to zero length, writes `bytes` and closes it.
-// `error` receives the system's error code of a failure.
-ReplaceResult replace_file(const std::string& path, std::string_view bytes,
+// Creates `path` or cuts it to zero length, writes `pieces` one after the
+// other and closes it. `error` receives the system's error code of a failure.
+ReplaceResult replace_file(const std::string& path,
+                           std::span<const std::string_view> pieces,
                            int& error);
