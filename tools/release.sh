@@ -21,8 +21,12 @@ source tools/archive.sh
 # Debian architecture of its package ("-": no package) and the Debian
 # packages its toolchain needs, separated by commas.
 targets=(
-  "release  linux-x86_64    tar.gz  amd64  g++"
-  "windows  windows-x86_64  zip     -      g++-mingw-w64-x86-64,binutils-mingw-w64-x86-64"
+  "release         linux-x86_64    tar.gz  amd64  g++"
+  "linux-aarch64   linux-aarch64   tar.gz  arm64  g++-aarch64-linux-gnu"
+  "linux-armhf     linux-armhf     tar.gz  armhf  g++-arm-linux-gnueabi"
+  "linux-i686      linux-i686      tar.gz  i386   g++-i686-linux-gnu"
+  "windows-x86_64  windows-x86_64  zip     -      g++-mingw-w64-x86-64,binutils-mingw-w64-x86-64"
+  "windows-i686    windows-i686    zip     -      g++-mingw-w64-i686,binutils-mingw-w64-i686"
 )
 
 logs="$root/build/release-logs"
@@ -53,11 +57,12 @@ toolchain_packages() {
 }
 
 # Builds the preset $1 from a fresh configuration, so that nothing cached by
-# earlier builds in this checkout changes what is released.
+# earlier builds in this checkout changes what is released. The tests some
+# presets build are left out: the program is the same without them.
 build_preset() {
   local preset=$1 log="$logs/$1.log"
   : >"$log"
-  logged "$log" cmake --preset "$preset" --fresh
+  logged "$log" cmake --preset "$preset" --fresh -DBUILD_TESTING=OFF
   logged "$log" cmake --build --preset "$preset"
 }
 

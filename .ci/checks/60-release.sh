@@ -42,10 +42,18 @@ fi
 
 version=$(cat "$first/build/release/VERSION")
 dist="$first/dist"
-for name in "korvanex-$version-linux-x86_64.tar.gz" "korvanex-$version-windows-x86_64.zip" \
-  "korvanex_${version}_amd64.deb" SHA256SUMS; do
-  [ -f "$dist/$name" ] || fail "dist/ has no $name"
+# Each Linux archive beside the Debian architecture of its package.
+linux_platforms=(x86_64:amd64 aarch64:arm64 armhf:armhf i686:i386)
+windows_platforms=(x86_64 i686)
+expected_files=(SHA256SUMS)
+for pair in "${linux_platforms[@]}"; do
+  expected_files+=("korvanex-$version-linux-${pair%%:*}.tar.gz" "korvanex_${version}_${pair##*:}.deb")
 done
+for platform in "${windows_platforms[@]}"; do
+  expected_files+=("korvanex-$version-windows-$platform.zip")
+done
+[ "$(find "$dist" -type f -printf '%f\n' | LC_ALL=C sort)" = "$(printf '%s\n' "${expected_files[@]}" | LC_ALL=C sort)" ] ||
+  fail "dist/ does not hold exactly: ${expected_files[*]}"
 
 # One line of output for each file made, and every file but SHA256SUMS in it.
 [ "$(wc -l <"$work/first.out")" -eq "$(find "$dist" -type f | wc -l)" ] ||
@@ -62,20 +70,28 @@ for file in "$dist"/*; do
 done
 (cd "$dist" && sha256sum --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
 
-# The archives hold what the README says, in the folder korvanex-<version>/.
+# The archives hold what the README says, in the folder korvanex-<version>/,
+# and each archived program is the one its package installs.
 folder="korvanex-$version"
 expected_tar=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
   "$folder/README.md" "$folder/korvanex" "$folder/korvanex.1")
-[ "$(tar -tzf "$dist/$folder-linux-x86_64.tar.gz")" = "$expected_tar" ] ||
-  fail "the Linux archive does not hold exactly: $expected_tar"
+for pair in "${linux_platforms[@]}"; do
+  archive="$dist/$folder-linux-${pair%%:*}.tar.gz"
+  deb="$dist/korvanex_${version}_${pair##*:}.deb"
+  [ "$(tar -tzf "$archive")" = "$expected_tar" ] ||
+    fail "${archive##*/} does not hold exactly: $expected_tar"
+  cmp <(tar -xzOf "$archive" "$folder/korvanex") \
+    <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/korvanex) ||
+    fail "the korvanex of ${archive##*/} differs from the one of ${deb##*/}"
+  [ "$(dpkg-deb -f "$deb" Architecture)" = "${pair##*:}" ] || fail "${deb##*/} has another Architecture"
+done
 expected_zip=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
   "$folder/README.md" "$folder/docs/" "$folder/docs/windows.md" "$folder/korvanex.exe")
-[ "$(zipinfo -1 "$dist/$folder-windows-x86_64.zip")" = "$expected_zip" ] ||
-  fail "the Windows archive does not hold exactly: $expected_zip"
-# The archived program is the one the package installs.
-cmp <(tar -xzOf "$dist/$folder-linux-x86_64.tar.gz" "$folder/korvanex") \
-  <(dpkg-deb --fsys-tarfile "$dist/korvanex_${version}_amd64.deb" | tar -xO ./usr/bin/korvanex) ||
-  fail "the archived korvanex differs from the packaged one"
+for platform in "${windows_platforms[@]}"; do
+  archive="$dist/$folder-windows-$platform.zip"
+  [ "$(zipinfo -1 "$archive")" = "$expected_zip" ] ||
+    fail "${archive##*/} does not hold exactly: $expected_zip"
+done
 
 for deb in "$dist"/*.deb; do
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "${deb##*/} is not version $version"
