@@ -34,35 +34,24 @@ constexpr void cut_at_line_feeds(const StampedPieces& stamped, Run run,
 std::string ascii_bulletin(std::string_view bulletin_asc,
                            std::string_view stamp);
 
+// cut_at_line_feeds as a cutter for cut_file_size and cut_file_array.
+inline constexpr auto kCutAtLineFeeds = [](const StampedPieces& stamped,
+                                           auto run, auto line_end) {
+  cut_at_line_feeds(stamped, run, line_end);
+};
+
 // The size of ascii_bulletin(bulletin_asc, ""), the file with the template's
-// stamp field left as it stands.
+// stamp field left as it stands: the cut text and its terminator.
 constexpr std::size_t ascii_file_size(std::string_view bulletin_asc) {
-  std::size_t size = 1;
-  cut_at_line_feeds(
-      stamped_pieces(bulletin_asc, {}),
-      [&size](std::string_view run) { size += run.size(); },
-      [&size] { size += 2; });
-  return size;
+  return cut_file_size(bulletin_asc, kCutAtLineFeeds) + 1;
 }
 
 // ascii_bulletin(bulletin_asc, "") as an array of its
 // N = ascii_file_size(bulletin_asc) bytes, for the compiler to fill while it
-// builds korvanex.
+// builds korvanex. The last byte, the terminator, stays the zero it starts as.
 template <std::size_t N>
 constexpr std::array<char, N> ascii_file_array(std::string_view bulletin_asc) {
-  // The last byte, the terminator, stays the zero it starts as.
-  std::array<char, N> file{};
-  std::size_t at = 0;
-  cut_at_line_feeds(
-      stamped_pieces(bulletin_asc, {}),
-      [&file, &at](std::string_view run) {
-        for (const char c : run) file[at++] = c;
-      },
-      [&file, &at] {
-        file[at++] = '\r';
-        file[at++] = '\n';
-      });
-  return file;
+  return cut_file_array<N>(bulletin_asc, kCutAtLineFeeds);
 }
 
 // ascii_bulletin(BULLETIN_ASC, stamp), the built-in template's file:

@@ -52,33 +52,23 @@ constexpr void cut_at_marks(const StampedPieces& stamped, Run run,
 // piece between break marks followed by CR LF, nothing else.
 std::string color_bulletin(std::string_view bulletin, std::string_view stamp);
 
+// cut_at_marks as a cutter for cut_file_size and cut_file_array.
+inline constexpr auto kCutAtMarks = [](const StampedPieces& stamped, auto run,
+                                       auto line_end) {
+  cut_at_marks(stamped, run, line_end);
+};
+
 // The size of color_bulletin(bulletin, ""), the file with the template's stamp
 // field left as it stands.
 constexpr std::size_t color_file_size(std::string_view bulletin) {
-  std::size_t size = 0;
-  cut_at_marks(
-      stamped_pieces(bulletin, {}),
-      [&size](std::string_view run) { size += run.size(); },
-      [&size] { size += 2; });
-  return size;
+  return cut_file_size(bulletin, kCutAtMarks);
 }
 
 // color_bulletin(bulletin, "") as an array of its N = color_file_size(bulletin)
 // bytes, for the compiler to fill while it builds korvanex.
 template <std::size_t N>
 constexpr std::array<char, N> color_file_array(std::string_view bulletin) {
-  std::array<char, N> file{};
-  std::size_t at = 0;
-  cut_at_marks(
-      stamped_pieces(bulletin, {}),
-      [&file, &at](std::string_view run) {
-        for (const char c : run) file[at++] = c;
-      },
-      [&file, &at] {
-        file[at++] = '\r';
-        file[at++] = '\n';
-      });
-  return file;
+  return cut_file_array<N>(bulletin, kCutAtMarks);
 }
 
 // color_bulletin(BULLETIN, stamp), the built-in template's file: BULLETIN_FILE,

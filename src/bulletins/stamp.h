@@ -48,6 +48,36 @@ constexpr StampedPieces stamped_pieces(std::string_view text,
           text.substr(n + kStampLength)};
 }
 
+// The file that `cut` makes of `text` with its stamp field left as it
+// stands, for the compiler to work out while it builds korvanex: its size,
+// and its bytes as an array of N, where bytes beyond the file stay zero.
+// `cut(pieces, run, line_end)` is a writer's cutter, which calls run(bytes)
+// for each run of bytes and line_end() for each CR LF it puts in.
+template <typename Cut>
+constexpr std::size_t cut_file_size(std::string_view text, Cut cut) {
+  std::size_t size = 0;
+  cut(
+      stamped_pieces(text, {}),
+      [&size](std::string_view run) { size += run.size(); },
+      [&size] { size += 2; });
+  return size;
+}
+template <std::size_t N, typename Cut>
+constexpr std::array<char, N> cut_file_array(std::string_view text, Cut cut) {
+  std::array<char, N> file{};
+  std::size_t at = 0;
+  cut(
+      stamped_pieces(text, {}),
+      [&file, &at](std::string_view run) {
+        for (const char c : run) file[at++] = c;
+      },
+      [&file, &at] {
+        file[at++] = '\r';
+        file[at++] = '\n';
+      });
+  return file;
+}
+
 // A bulletin file's bytes as pieces written one after the other, so that the
 // built-in file goes out stamped without being copied: the file up to its
 // stamp field, the stamp, the rest. A file that a writer had to make holds

@@ -20,6 +20,15 @@ std::string_view bulletin_name(Bulletin which) {
   return which == Bulletin::kColor ? "color" : "ASCII";
 }
 
+// Ends a message's line with " <path>: <the system's reason>".
+void append_path_and_reason(std::string& line, std::string_view path,
+                            int error) {
+  line += ' ';
+  line += path;
+  line += ": ";
+  line += std::strerror(error);
+}
+
 }  // namespace
 
 void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
@@ -32,10 +41,7 @@ void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
   } else if (path.find('\0') != std::string_view::npos) {
     line += ": its path in KORVANEX.CFG holds a NUL byte";
   } else {
-    line += ' ';
-    line += path;
-    line += ": ";
-    line += std::strerror(error);
+    append_path_and_reason(line, path, error);
   }
   line += '\n';
   write_console(out, line);
@@ -61,10 +67,7 @@ void report_long_answer(std::FILE* out, Bulletin which) {
 void report_error(std::FILE* out, std::string_view what, std::string_view path,
                   int error) {
   std::string line(what);
-  line += ' ';
-  line += path;
-  line += ": ";
-  line += std::strerror(error);
+  append_path_and_reason(line, path, error);
   line += '\n';
   write_console(out, line);
 }
