@@ -3,6 +3,8 @@
 
 #include "run/disk.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 
@@ -19,8 +21,8 @@ namespace {
 // the dialog writes it, in one piece.
 constexpr std::size_t kReadPieceBytes = 1024;
 
-// The stream buffer of a bulletin being written: room for the built-in
-// bulletins whole.
+// The buffer a bulletin is put together in before it is written: room for
+// the built-in bulletins whole.
 constexpr std::size_t kWriteBufferBytes = 4096;
 
 // The system's error code for a failed stdio call, never 0.
@@ -30,6 +32,21 @@ int last_error() { return errno != 0 ? errno : EIO; }
 // which would make it name another file than the one configured.
 bool unusable_path(const std::string& path) {
   return path.empty() || path.find('\0') != std::string::npos;
+}
+
+// Copies `pieces`, one after the other, into `buffer` and points `whole` at
+// the copy; false, with nothing copied, when they do not fit.
+bool gather(std::span<const std::string_view> pieces, std::span<char> buffer,
+            std::string_view& whole) {
+  std::size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
+  if (size > buffer.size()) return false;
+  char* end = buffer.data();
+  for (const std::string_view piece : pieces) {
+    end = std::copy(piece.begin(), piece.end(), end);
+  }
+  whole = std::string_view(buffer.data(), size);
+  return true;
 }
 
 }  // namespace
@@ -91,12 +108,16 @@ int write_pieces(std::FILE* file, std::span<const std::string_view> pieces) {
   return 0;
 }
 
+int flush_stream(std::FILE* file) {
+  errno = 0;
+  return std::fflush(file) != 0 ? last_error() : 0;
+}
+
 int write_stream(std::FILE* file, std::string_view bytes) {
   if (const int error = write_pieces(file, std::span(&bytes, 1)); error != 0) {
     return error;
   }
-  errno = 0;
-  return std::fflush(file) != 0 ? last_error() : 0;
+  return flush_stream(file);
 }
 
 int close_stream(std::FILE* file) {
@@ -117,12 +138,19 @@ ReplaceResult replace_file(const std::string& path,
     error = last_error();
     return ReplaceResult::kOpenFailed;
   }
-  // The pieces gather in a buffer of the run's own, so a bulletin of up to
-  // its size goes to the system in one write, and the stream allocates none.
-  char buffer[kWriteBufferBytes];
-  (void)std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
+  // A file that fits is put together in a buffer of the run's own and goes
+  // to the system in one write, past a stream that then needs no buffer of
+  // its own; a larger one goes through the stream's buffer.
+  std::array<char, kWriteBufferBytes> buffer;
+  std::string_view whole;
+  if (gather(pieces, buffer, whole)) {
+    (void)std::setvbuf(file, nullptr, _IONBF, 0);
+    pieces = std::span(&whole, 1);
+  }
   error = write_pieces(file, pieces);
-  // Closing writes out the buffer, and says when that fails.
+  // The buffer goes to the system here, where a failure is seen on every
+  // platform: Windows' C library does not report one from fclose.
+  if (error == 0) error = flush_stream(file);
   const int close_error = close_stream(file);
   if (error == 0) error = close_error;
   return error == 0 ? ReplaceResult::kReplaced : ReplaceResult::kWriteFailed;

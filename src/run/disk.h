@@ -30,6 +30,9 @@ int create_new_file(const char* path, std::FILE*& file);
 // stream's buffer, so a few pieces cost no more system calls than one.
 int write_pieces(std::FILE* file, std::span<const std::string_view> pieces);
 
+// Hands what `file` holds in its buffer to the system.
+int flush_stream(std::FILE* file);
+
 // Writes all of `bytes` to `file` and flushes them to the system.
 int write_stream(std::FILE* file, std::string_view bytes);
 
