@@ -26,6 +26,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The words of `text`, split at white space; none for a null text.
+std::vector<std::string> split_words(const char* text) {
+  std::vector<std::string> words;
+  std::istringstream stream(text == nullptr ? "" : text);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
 // The user and group the unprivileged runs take: nobody and nogroup.
 constexpr const char* kNobody = "65534";
 
@@ -46,9 +54,23 @@ constexpr bool kAddressSanitizer = false;
 // How a run's memory limit is put on it.
 enum class MemoryLimit { kNone, kAddressSpace, kDataSegment, kSanitizer };
 
+// qemu's user-mode emulators keep the code they translate in a private
+// writable buffer of 128 MiB, which a data-segment limit counts too; the
+// emulated korvanex's own memory is what the limit leaves beyond it.
+constexpr std::size_t kQemuCodeBufferMb = 128;
+
+// The file name of the program $KORVANEX_RUNNER starts, or "" for none.
+std::string runner_name() {
+  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
+  return runner.empty() ? "" : fs::path(runner.front()).filename().string();
+}
+
+// True when $KORVANEX_RUNNER is one of qemu's user-mode emulators.
+bool running_under_qemu() { return runner_name().starts_with("qemu-"); }
+
 MemoryLimit memory_limit_kind(const RunOptions& options) {
   if (options.memory_limit_mb == 0) return MemoryLimit::kNone;
-  if (running_under_wine()) return MemoryLimit::kDataSegment;
+  if (running_under_wine() || running_under_qemu()) return MemoryLimit::kDataSegment;
   if (kAddressSanitizer) return MemoryLimit::kSanitizer;
   return MemoryLimit::kAddressSpace;
 }
@@ -64,12 +86,6 @@ std::string sanitizer_memory_options(std::size_t mb) {
          ":allocator_may_return_null=0";
 }
 
-std::vector<std::string> split_words(const char* text) {
-  std::vector<std::string> words;
-  std::istringstream stream(text == nullptr ? "" : text);
-  for (std::string word; stream >> word;) words.push_back(word);
-  return words;
-}
 
 // A private temporary file, unlinked at once, holding `bytes`.
 int temp_fd_with(const std::string& bytes) {
@@ -145,9 +161,7 @@ std::string read_file(const fs::path& path) {
 bool running_as_root() { return geteuid() == 0; }
 
 bool running_under_wine() {
-  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
-  if (runner.empty()) return false;
-  const std::string name = fs::path(runner.front()).filename().string();
+  const std::string name = runner_name();
   return name == "wine" || name == "wine64";
 }
 
@@ -242,7 +256,9 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     if (pipe2(pipe_fds.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     close(pipe_fds[0]);
   }
-  const rlim_t limit_bytes = static_cast<rlim_t>(options.memory_limit_mb) << 20U;
+  const std::size_t limit_mb =
+      options.memory_limit_mb + (running_under_qemu() ? kQemuCodeBufferMb : 0);
+  const rlim_t limit_bytes = static_cast<rlim_t>(limit_mb) << 20U;
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");

@@ -55,12 +55,14 @@ struct RunOptions {
   // `korvanex | true` leaves it once true has ended; overrides output_file.
   bool output_closed_pipe = false;
   // The most memory, in MiB, the run may take; 0 for no limit. It is an
-  // address-space limit (RLIMIT_AS) where that works. AddressSanitizer and
-  // Wine reserve far more address space than they use, so a sanitized
-  // korvanex gets the sanitizer's own limits instead (the largest single
-  // allocation and the resident size, a report and abort past them) and
-  // korvanex.exe under Wine a data-segment limit (RLIMIT_DATA). Either way a
-  // run that reads its input without bound ends in a failure, not a success.
+  // address-space limit (RLIMIT_AS) where that works. AddressSanitizer,
+  // Wine and qemu reserve far more address space than they use, so a
+  // sanitized korvanex gets the sanitizer's own limits instead (the largest
+  // single allocation and the resident size, a report and abort past them),
+  // and korvanex.exe under Wine and a cross-built korvanex under qemu a
+  // data-segment limit (RLIMIT_DATA), under qemu on top of its buffer of
+  // translated code. Either way a run that reads its input without bound
+  // ends in a failure, not a success.
   std::size_t memory_limit_mb = 0;
 };
 
