@@ -141,13 +141,13 @@ TEST(ReadStream, HandsOverEveryByteInOrderAndStopsWhenAsked) {
               return true;
             }),
             0);
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
   EXPECT_EQ(seen, bytes);
 
   ASSERT_EQ(open_for_reading(path.c_str(), file), 0);
   int calls = 0;
   EXPECT_EQ(read_stream(file, [&calls](std::string_view) { return ++calls < 2; }), 0);
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
   EXPECT_EQ(calls, 2);
 
   EXPECT_EQ(open_for_reading(dir.file("missing").c_str(), file), ENOENT);

@@ -3,6 +3,7 @@
 
 #include "run/config.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "run/disk.h"
@@ -113,10 +114,7 @@ bool ConfigReader::take(char byte) {
 }
 
 bool ConfigReader::take(std::string_view bytes) {
-  for (const char byte : bytes) {
-    if (!take(byte)) return false;
-  }
-  return true;
+  return std::ranges::all_of(bytes, [this](char byte) { return take(byte); });
 }
 
 void ConfigReader::fill(BulletinPaths& paths) const {
