@@ -352,7 +352,7 @@ std::string differences(const Files& found, const Files& expected) {
 // of a moment between `before` and `after`.
 void expect_files(const Files& found, const Files& expected, std::time_t before,
                   std::time_t after) {
-  for (std::time_t t = before; t <= after; ++t) {
+  for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
     if (differences(found, with_bulletins(expected, make_stamp(t))).empty()) return;
   }
   ADD_FAILURE() << differences(found, with_bulletins(expected, make_stamp(after)));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -65,6 +66,12 @@ struct RunOptions {
   // ends in a failure, not a success.
   std::size_t memory_limit_mb = 0;
 };
+
+// The earliest time a run that started at `before` (by this process's
+// clock) may show in its stamp: the second before too, since a clock read
+// through a coarse source, as Wine reads it for korvanex.exe, may lag this
+// process's by a tick just after a second begins.
+inline std::time_t earliest_stamp_time(std::time_t before) { return before - 1; }
 
 // Starts korvanex in `dir` and waits for it. The program is the one built
 // beside the tests, or $KORVANEX_BIN; $KORVANEX_RUNNER (for instance "wine")

@@ -29,10 +29,11 @@ std::string stamp_in_ascii_bulletin(const std::string& file) {
   return file.substr(field + static_cast<std::size_t>(line_feeds), kStampLength);
 }
 
-// Checks that `stamp` is the local time of a moment within [before, after].
+// Checks that `stamp` is the local time of a moment of a run that started at
+// `before` and ended at `after`.
 void expect_stamp_between(const std::string& stamp, std::time_t before,
                           std::time_t after) {
-  for (std::time_t t = before; t <= after; ++t) {
+  for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
     if (make_stamp(t) == stamp) return;
   }
   ADD_FAILURE() << "stamp \"" << stamp << "\" is not the time of the run";
