@@ -75,8 +75,7 @@ TEST(BulletinPicture, IsTheAsciiPictureShiftedTwoColumnsRight) {
 }
 
 TEST(BulletinPicture, LooksTheSameWhetherTheMarksAreLineEndsOrRemoved) {
-  std::string unmarked(BULLETIN);
-  stamp_template(unmarked, kStamp);
+  std::string unmarked = BulletinFile(stamped_pieces(BULLETIN, kStamp)).str();
   std::erase(unmarked, '*');
   const Screen from_file = render(color_bulletin(BULLETIN, kStamp));
   const Screen from_template = render(unmarked);

@@ -212,8 +212,7 @@ TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
 
 TEST(ColorBulletinFile, HasOneLinePerPieceWithTheStampOnTheSecond) {
   const std::string file = color_bulletin(BULLETIN, kStamp);
-  std::string stamped(BULLETIN);
-  stamp_template(stamped, kStamp);
+  const std::string stamped = BulletinFile(stamped_pieces(BULLETIN, kStamp)).str();
   const std::vector<std::string> expected = pieces_of(stamped);
   ASSERT_EQ(expected.size(), 25U);
 

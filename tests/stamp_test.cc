@@ -79,15 +79,15 @@ TEST(FormatStamp, UsesEnglishNamesForEveryWeekdayAndMonth) {
   }
 }
 
-struct StampTemplateCase {
+struct StampedPiecesCase {
   const char* name;
   std::string text;
   std::string expected;
 };
 
-TEST(StampTemplate, ReplacesExactlyTheFieldAtTheFirstAt) {
+TEST(StampedPieces, ReplaceExactlyTheFieldAtTheFirstAt) {
   const std::string stamp = "Fri Jun 05 09:03:07 2026";
-  const StampTemplateCase cases[] = {
+  const StampedPiecesCase cases[] = {
       {"ruler", "ab@23456789012345678901234\n",
        "abFri Jun 05 09:03:07 2026\n"},
       {"room to spare", "@" + std::string(32, ' ') + "x",
@@ -99,9 +99,7 @@ TEST(StampTemplate, ReplacesExactlyTheFieldAtTheFirstAt) {
        "xx@" + std::string(22, ' ')},
   };
   for (const auto& c : cases) {
-    std::string text = c.text;
-    stamp_template(text, stamp);
-    EXPECT_EQ(text, c.expected) << c.name;
+    EXPECT_EQ(BulletinFile(stamped_pieces(c.text, stamp)).str(), c.expected) << c.name;
   }
 }
 

@@ -116,8 +116,3 @@ std::string BulletinFile::str() const {
   for (const std::string_view piece : pieces_) bytes.append(piece);
   return bytes;
 }
-
-void stamp_template(std::string& text, std::string_view stamp) {
-  const StampedPieces pieces = stamped_pieces(text, stamp);
-  text.replace(pieces.before.size(), pieces.stamp.size(), pieces.stamp);
-}

@@ -22,15 +22,12 @@ std::string format_stamp(const std::tm& when);
 // formats it as above.
 std::string make_stamp(std::time_t bintime);
 
-// Writes the first 24 characters of `stamp` over the stamp field, the 24
-// characters that begin at the first "@" of `text`. The text keeps its length;
-// a text without "@", or with too little room behind it, is left as it is.
-void stamp_template(std::string& text, std::string_view stamp);
-
-// `text` as stamp_template() would leave it, in three pieces read in order:
-// what comes before the stamp field, the stamp's 24 characters and what
-// follows the field. A text that gets no stamp (an empty `stamp` included) is
-// the first piece whole, the others are empty. The pieces point into `text`
+// `text` stamped, in three pieces read in order: what comes before the stamp
+// field, the first 24 characters of `stamp` in place of the field, and what
+// follows it. The field is the 24 characters that begin at the first "@" of
+// `text`, so the stamped text keeps its length. A text that gets no stamp (no
+// "@", too little room behind it, or a stamp shorter than the field, an empty
+// one included) is the first piece whole, the others are empty. The pieces point into `text`
 // and `stamp`, so the writers read a stamped template without copying it.
 struct StampedPieces {
   std::string_view before;
