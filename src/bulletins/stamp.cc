@@ -3,6 +3,7 @@
 
 #include "bulletins/stamp.h"
 
+#include <algorithm>
 #include <array>
 
 static_assert(sizeof(std::time_t) >= 8,
@@ -58,6 +59,14 @@ class StampText {
   // What has been put together.
   std::string str() const { return {text_.data(), length_}; }
 
+  // The first 24 characters of what has been put together: a stamp, which
+  // never has fewer.
+  std::array<char, kStampLength> first_chars() const {
+    std::array<char, kStampLength> chars{};
+    std::copy_n(text_.begin(), kStampLength, chars.begin());
+    return chars;
+  }
+
  private:
   void repeat(char c, std::size_t times) {
     for (std::size_t i = 0; i < times; ++i) put(c);
@@ -77,13 +86,10 @@ bool to_local_time(std::time_t bintime, std::tm& out) {
 #endif
 }
 
-}  // namespace
-
-std::string format_stamp(const std::tm& when) {
-  // The fields as "%s %s %02d %02d:%02d:%02d %4d" prints them, put together
-  // here: the C library's formatter would cost the run more than all of its
-  // own work on the bulletins. Room for the widest values an int can hold;
-  // only 24 characters are ever used.
+// Puts the fields together as "%s %s %02d %02d:%02d:%02d %4d" prints them,
+// in the stamp's own buffer: the C library's formatter would cost the run
+// more than all of its own work on the bulletins.
+StampText stamp_text(const std::tm& when) {
   StampText text;
   text.name(name_of(kWeekdays, when.tm_wday));
   text.put(' ');
@@ -98,21 +104,19 @@ std::string format_stamp(const std::tm& when) {
   text.number(when.tm_sec, 2, '0');
   text.put(' ');
   text.number(static_cast<long long>(when.tm_year) + 1900, 4, ' ');
-  return text.str();
+  return text;
 }
 
-std::string make_stamp(std::time_t bintime) {
+}  // namespace
+
+std::string format_stamp(const std::tm& when) { return stamp_text(when).str(); }
+
+Stamp make_stamp(std::time_t bintime) {
   std::tm local{};
   if (!to_local_time(bintime, local)) {
     // A time the platform cannot convert: the epoch keeps the stamp's shape.
     const std::time_t epoch = 0;
     to_local_time(epoch, local);
   }
-  return format_stamp(local);
-}
-
-std::string BulletinFile::str() const {
-  std::string bytes;
-  for (const std::string_view piece : pieces_) bytes.append(piece);
-  return bytes;
+  return Stamp(stamp_text(local).first_chars());
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "run/console.h"
 #include "run/disk.h"
 #include "run/messages.h"
 

@@ -10,23 +10,7 @@
 #include <string>
 #include <string_view>
 
-// The configuration file's bare name: it lives in the current directory.
-inline constexpr const char* kConfigName = "KORVANEX.CFG";
-
-// The most bytes a line of KORVANEX.CFG, or an answer to the dialog, may hold
-// before its line end. Far above any path a system opens, so every path is
-// taken whole, it keeps what a run reads and holds bounded whatever the file
-// or the input is (an endless device, a file of megabytes on one line).
-inline constexpr std::size_t kMaxLineBytes = std::size_t{64} * 1024;
-
-// The two bulletins, in the order a run writes them.
-enum class Bulletin { kColor, kAscii };
-
-// The two bulletin paths a run writes to; either may be empty.
-struct BulletinPaths {
-  std::string color_name;
-  std::string ascii_name;
-};
+#include "run/korvanex_cfg.h"
 
 // Counts the bytes of one line, as they come, against the bound. A CR just
 // before the line's end (its LF, a 0x1A or the end of the file) belongs to

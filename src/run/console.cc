@@ -7,13 +7,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "run/messages.h"
-
 #ifdef _WIN32
 #include "run/windows_console.h"
 #else
 #include <langinfo.h>
 #endif
+
+void write_console(std::FILE* out, std::string_view text) {
+  // A console that cannot take the text (closed, full) has nobody to tell;
+  // the run goes on and its exit status still says how it went.
+  (void)std::fwrite(text.data(), 1, text.size(), out);
+  (void)std::fflush(out);
+}
 
 namespace {
 

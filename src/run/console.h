@@ -1,10 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// The console the closing panel is shown on.
+// The console: text written to it, and the closing panel shown on it.
 #pragma once
 
 #include <cstdio>
 #include <string_view>
+
+// Writes `text` to the console stream and flushes it, so that a prompt is on
+// the screen before its answer is read. A console that cannot take it is not
+// reported.
+void write_console(std::FILE* out, std::string_view text);
 
 // True when `codeset`, a character set's name as nl_langinfo(CODESET)
 // reports it ("UTF-8", "utf8", ...), names UTF-8. A null name is not UTF-8.

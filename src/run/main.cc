@@ -6,15 +6,13 @@
 
 #include <cstdio>
 #include <ctime>
-#include <string>
 
-#include "bulletins/ascii_writer.h"
-#include "bulletins/color_writer.h"
 #include "bulletins/stamp.h"
-#include "run/bulletin_file.h"
+#include "bulletins/stamp_field.h"
 #include "run/config.h"
 #include "run/console.h"
 #include "run/standard_streams.h"
+#include "run/write_bulletin.h"
 #include "texts/texts.h"
 
 int main() {
@@ -22,17 +20,17 @@ int main() {
 
   // The stamp is taken first, so a first run carries its starting time even
   // when its questions are answered later.
-  const std::string net_time = make_stamp(std::time(nullptr));
+  const Stamp net_time = make_stamp(std::time(nullptr));
 
   BulletinPaths paths;
   if (!obtain_paths(stdin, stdout, paths)) return 1;
 
   if (!write_bulletin(Bulletin::kColor, paths.color_name,
-                      built_in_color_bulletin(net_time), stdout)) {
+                      stamped_pieces(BULLETIN_FILE, net_time), stdout)) {
     return 1;
   }
   if (!write_bulletin(Bulletin::kAscii, paths.ascii_name,
-                      built_in_ascii_bulletin(net_time), stdout)) {
+                      stamped_pieces(BULLETIN_ASC_FILE, net_time), stdout)) {
     return 1;
   }
 

@@ -6,12 +6,7 @@
 #include <cstring>
 #include <string>
 
-void write_console(std::FILE* out, std::string_view text) {
-  // A console that cannot take the text (closed, full) has nobody to tell;
-  // the run goes on and its exit status still says how it went.
-  (void)std::fwrite(text.data(), 1, text.size(), out);
-  (void)std::fflush(out);
-}
+#include "run/console.h"
 
 namespace {
 

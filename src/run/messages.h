@@ -7,11 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "run/config.h"
-
-// Writes `text` to the console stream and flushes it, so that a prompt is on
-// the screen before its answer is read.
-void write_console(std::FILE* out, std::string_view text);
+#include "run/korvanex_cfg.h"
 
 // The configuration error: the bulletin `which`, at `path` as KORVANEX.CFG
 // gives it, cannot be opened for writing. One line names the bulletin, its

@@ -9,13 +9,13 @@
 
 // The color bulletin's template: ANSI skyline with break marks and stamp field.
 extern const std::string_view BULLETIN;
-// Its file as color_bulletin() cuts it, the stamp field left as it stands:
-// cut from bulletin.ans when korvanex is built.
+// Its built file: what the color bulletin's writer makes of it, the stamp
+// field left as it stands, worked out when korvanex is built.
 extern const std::string_view BULLETIN_FILE;
 // The ASCII bulletin's template: the same skyline as plain CP437 lines.
 extern const std::string_view BULLETIN_ASC;
-// Its file as ascii_bulletin() writes it, the stamp field left as it stands:
-// made from bulletin.asc when korvanex is built.
+// Its built file: what the ASCII bulletin's writer makes of it, the stamp
+// field left as it stands, worked out when korvanex is built.
 extern const std::string_view BULLETIN_ASC_FILE;
 // The closing credits panel, shown on the console after a successful run.
 extern const std::string_view VORLAN_ADD;

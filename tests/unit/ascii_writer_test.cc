@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // The ASCII bulletin: the writer on small templates, then the built-in
-// template's lines, the shapes of its skyline and the bytes of the file.
+// template's lines and the shapes of its skyline, and the lines of the file
+// a run writes.
 
 #include "bulletins/ascii_writer.h"
 
@@ -12,13 +13,27 @@
 
 #include <gtest/gtest.h>
 
+#include "bulletins/stamp.h"
+#include "bulletins/stamp_field.h"
+#include "golden_bulletins.h"
 #include "texts/texts.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-constexpr std::string_view kStamp = "Sun Jan 01 00:00:00 1970";
+constexpr Stamp kStamp{"Sun Jan 01 00:00:00 1970"};
+const std::string kStampText(kStamp.text());
+
+// The ASCII bulletin the writer makes of `bulletin_asc` stamped with `stamp`.
+std::string ascii_bulletin(std::string_view bulletin_asc, const Stamp& stamp) {
+  return written(stamped_pieces(bulletin_asc, stamp), kAsciiWriter);
+}
+
+// The ASCII bulletin a run writes: the built file with `stamp` in its field.
+std::string run_ascii_bulletin(const Stamp& stamp) {
+  return joined(stamped_pieces(BULLETIN_ASC_FILE, stamp));
+}
 
 // The lines of a text, each without its line feed; the text after the last
 // line feed, if any, is a line too.
@@ -48,11 +63,11 @@ TEST(AsciiBulletin, WritesDosLineEndsAndOneClosingZero) {
       {"an empty template", "", "\0"s},
       {"CP437 bytes pass unchanged", "\xb3\xce\xdb\n", "\xb3\xce\xdb\r\n\0"s},
       {"the stamp replaces exactly 24 characters",
-       "<@23456789012345678901234>\n", "<"s + std::string(kStamp) + ">\r\n\0"s},
+       "<@23456789012345678901234>\n", "<"s + kStampText + ">\r\n\0"s},
       {"line feeds around the field", "a\n@23456789012345678901234\nb",
-       "a\r\n"s + std::string(kStamp) + "\r\nb\0"s},
+       "a\r\n"s + kStampText + "\r\nb\0"s},
       {"a line feed inside the field is written over",
-       "@2345\n789012345678901234x\n", std::string(kStamp) + "x\r\n\0"s},
+       "@2345\n789012345678901234x\n", kStampText + "x\r\n\0"s},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ascii_bulletin(c.bulletin, kStamp), c.expected) << c.what;
@@ -66,28 +81,6 @@ constexpr std::string_view kLines = "\nab\n@23456789012345678901234\ncd";
 constexpr auto kBuiltFile = ascii_file_array<ascii_file_size(kLines)>(kLines);
 static_assert(std::string_view(kBuiltFile.data(), kBuiltFile.size()) ==
               std::string_view("\r\nab\r\n@23456789012345678901234\r\ncd\0", 35));
-
-TEST(AsciiBulletin, BuildTimeFileIsTheWritersFileWithTheFieldAsItStands) {
-  for (const std::string_view bulletin :
-       {std::string_view(BULLETIN_ASC), kLines, std::string_view("\n"), std::string_view()}) {
-    const std::string file = ascii_bulletin(bulletin, "");
-    EXPECT_EQ(ascii_file_size(bulletin), file.size()) << bulletin;
-  }
-  EXPECT_EQ(std::string(BULLETIN_ASC_FILE), ascii_bulletin(BULLETIN_ASC, ""));
-}
-
-TEST(AsciiBulletin, BuiltInFileIsTheWritersFileForEveryStamp) {
-  const std::string_view stamps[] = {
-      kStamp,
-      "Fri Jun 05 09:03:07 2026",
-      "??? ??? -1 -1:-1:-1 -100",
-      "a stamp with a \n in it, longer than the field",
-      "short",
-  };
-  for (const std::string_view stamp : stamps) {
-    EXPECT_EQ(built_in_ascii_bulletin(stamp).str(), ascii_bulletin(BULLETIN_ASC, stamp)) << stamp;
-  }
-}
 
 TEST(AsciiTemplate, Has23LinesThatFitTheScreen) {
   ASSERT_TRUE(BULLETIN_ASC.ends_with('\n'));
@@ -218,7 +211,7 @@ TEST(AsciiTemplate, DrawsNothingAboveTheTwinTowersOrTheLight) {
 }
 
 TEST(AsciiBulletinFile, HasTheTemplatesLinesWithDosLineEnds) {
-  const std::string file = ascii_bulletin(BULLETIN_ASC, kStamp);
+  const std::string file = run_ascii_bulletin(kStamp);
   EXPECT_EQ(file.size(), BULLETIN_ASC.size() + 23 + 1);
   EXPECT_TRUE(file.starts_with("\r\n"));
   EXPECT_TRUE(file.ends_with("\r\n\0"s));
@@ -236,14 +229,14 @@ TEST(AsciiBulletinFile, HasTheTemplatesLinesWithDosLineEnds) {
 }
 
 TEST(AsciiBulletinFile, CoversTheWholeRulerWithTheStamp) {
-  const std::string file = ascii_bulletin(BULLETIN_ASC, kStamp);
+  const std::string file = run_ascii_bulletin(kStamp);
   std::string lines_only = file;
   lines_only.erase(std::remove(lines_only.begin(), lines_only.end(), '\r'),
                    lines_only.end());
   const std::vector<std::string> lines = lines_of(lines_only);
   ASSERT_GE(lines.size(), 4U);
   EXPECT_EQ(lines[3], std::string(25, ' ') + "\xb3" + std::string(12, ' ') +
-                          std::string(kStamp));
+                          kStampText);
   // Every other line is the template's own.
   const std::vector<std::string> template_lines = lines_of(BULLETIN_ASC);
   ASSERT_EQ(lines.size(), 24U);  // the 23 lines and the closing zero

@@ -6,7 +6,8 @@
 // checks the exit status, the exact standard output and every file
 // afterwards, and that no file the run failed on or had not reached yet was
 // touched. Every run has its memory limited, so one that reads without bound
-// fails its case instead of taking the machine's memory.
+// fails its case instead of taking the machine's memory. The bulletins a
+// run writes are the golden ones with the run's stamp.
 //
 // run_test.cc already holds the neighbouring cases, which are not repeated
 // here: standard input closed or at its end at the prompts, an empty file,
@@ -28,12 +29,10 @@
 
 #include <gtest/gtest.h>
 
-#include "bulletins/ascii_writer.h"
-#include "bulletins/color_writer.h"
 #include "bulletins/stamp.h"
 #include "expected_output.h"
+#include "golden_bulletins.h"
 #include "korvanex_process.h"
-#include "texts/texts.h"
 
 namespace {
 
@@ -315,8 +314,8 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 Files with_bulletins(const Files& expected, const std::string& stamp) {
   Files files = expected;
   for (auto& [name, bytes] : files) {
-    if (bytes == kNewColor) bytes = color_bulletin(BULLETIN, stamp);
-    if (bytes == kNewAscii) bytes = ascii_bulletin(BULLETIN_ASC, stamp);
+    if (bytes == kNewColor) bytes = golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp);
+    if (bytes == kNewAscii) bytes = golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp);
   }
   return files;
 }
@@ -353,9 +352,12 @@ std::string differences(const Files& found, const Files& expected) {
 void expect_files(const Files& found, const Files& expected, std::time_t before,
                   std::time_t after) {
   for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
-    if (differences(found, with_bulletins(expected, make_stamp(t))).empty()) return;
+    if (differences(found, with_bulletins(expected, std::string(make_stamp(t).text()))).empty()) {
+      return;
+    }
   }
-  ADD_FAILURE() << differences(found, with_bulletins(expected, make_stamp(after)));
+  ADD_FAILURE() << differences(found,
+                               with_bulletins(expected, std::string(make_stamp(after).text())));
 }
 
 // Sets up the scratch directory for `c`, runs korvanex there and checks

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "run/console.h"
-#include "run/cp437.h"
+#include "texts/cp437.h"
 #include "texts/texts.h"
 #include "utf8_reader.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <map>
 
-#include "run/cp437.h"
+#include "texts/cp437.h"
 
 std::optional<std::vector<char32_t>> decode_utf8(std::string_view text) {
   std::vector<char32_t> code_points;

@@ -8,48 +8,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// A directory of its own for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device seed;
-    path_ = fs::temp_directory_path() / ("korvanex-disk-" + std::to_string(seed()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string file(const char* name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
-
-std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_whole(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Bytes that show where a piece was cut or repeated, each piece starting
 // elsewhere in the alphabet.
@@ -76,10 +45,10 @@ TEST(ReplaceFile, WritesThePiecesInOrderWhateverTheirSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    ScratchDir dir;
     const std::string path = dir.file("NEWS.ANS");
     // What stood there before, longer than some of the new files.
-    write_whole(path, std::string(5000, 'x'));
+    dir.write("NEWS.ANS", std::string(5000, 'x'));
     std::vector<std::string> texts;
     std::string expected;
     for (const std::size_t size : c.sizes) {
@@ -90,12 +59,12 @@ TEST(ReplaceFile, WritesThePiecesInOrderWhateverTheirSize) {
     int error = -1;
     EXPECT_EQ(replace_file(path, pieces, error), ReplaceResult::kReplaced);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(read_whole(path), expected);
+    EXPECT_EQ(read_file(path), expected);
   }
 }
 
 TEST(ReplaceFile, SaysWhyItCannotOpen) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string_view bytes = "bulletin";
   struct {
     const char* name;
@@ -128,10 +97,10 @@ TEST(ReplaceFile, ReportsAFullDeviceWhetherTheFileFitsTheBufferOrNot) {
 }
 
 TEST(ReadStream, HandsOverEveryByteInOrderAndStopsWhenAsked) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string path = dir.file("KORVANEX.CFG");
   const std::string bytes = counting(10000);
-  write_whole(path, bytes);
+  dir.write("KORVANEX.CFG", bytes);
 
   std::FILE* file = nullptr;
   ASSERT_EQ(open_for_reading(path.c_str(), file), 0);

@@ -1,15 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 
-#include "run/bulletin_file.h"
+#include "run/write_bulletin.h"
 
 #include "run/disk.h"
 #include "run/messages.h"
 
 bool write_bulletin(Bulletin which, const std::string& path,
-                    const BulletinFile& file, std::FILE* out) {
+                    const StampedPieces& file, std::FILE* out) {
+  const auto pieces = file.pieces();
   int error = 0;
-  switch (replace_file(path, file.pieces(), error)) {
+  switch (replace_file(path, pieces, error)) {
     case ReplaceResult::kReplaced:
       return true;
     case ReplaceResult::kOpenFailed:

@@ -5,8 +5,13 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
+
+#include "bulletins/stamp_field.h"
+#include "golden_bulletins.h"
 
 namespace {
 
@@ -50,18 +55,18 @@ TEST(MakeStamp, FormatsUtcTimesWithZeroPaddedFields) {
       {0, "Thu Jan 01 00:00:00 1970"},
   };
   for (const auto& c : cases) {
-    const std::string stamp = make_stamp(c.bintime);
-    EXPECT_EQ(stamp, c.stamp) << c.bintime;
-    EXPECT_EQ(stamp.size(), kStampLength);
+    const Stamp stamp = make_stamp(c.bintime);
+    EXPECT_EQ(stamp.text(), c.stamp) << c.bintime;
+    EXPECT_EQ(stamp.text().size(), kStampLength);
   }
 }
 
 TEST(MakeStamp, ShowsTheWallClockOfTheLocalZone) {
   // Five hours behind UTC and no daylight saving: Friday 04:03:07.
   const TimeZone zone("EST5");
-  EXPECT_EQ(make_stamp(1780650187), "Fri Jun 05 04:03:07 2026");
+  EXPECT_EQ(make_stamp(1780650187).text(), "Fri Jun 05 04:03:07 2026");
   // Crossing midnight backwards changes the weekday, day and month.
-  EXPECT_EQ(make_stamp(2214172800), "Wed Feb 29 19:00:00 2040");
+  EXPECT_EQ(make_stamp(2214172800).text(), "Wed Feb 29 19:00:00 2040");
 }
 
 TEST(FormatStamp, UsesEnglishNamesForEveryWeekdayAndMonth) {
@@ -79,6 +84,28 @@ TEST(FormatStamp, UsesEnglishNamesForEveryWeekdayAndMonth) {
   }
 }
 
+TEST(MakeStamp, HoldsOnlyCharactersThatChangeNothingInATemplate) {
+  // Years beyond four digits, before the common era, and times the platform
+  // cannot convert: the stamp is still the first 24 characters, with no
+  // mark, "@", CR or LF among them.
+  const TimeZone utc("UTC0");
+  const std::time_t times[] = {0, 1780650187, -62167219200, 253402300800,
+                               -100000000000000, 100000000000000};
+  for (const std::time_t t : times) {
+    const Stamp stamp = make_stamp(t);
+    const std::string_view text = stamp.text();
+    EXPECT_EQ(text.size(), kStampLength) << t;
+    EXPECT_EQ(text.find_first_of("*@\r\n"), std::string_view::npos) << t << ": " << text;
+  }
+}
+
+TEST(FormatStamp, KeepsAYearBeyondFourDigitsWhole) {
+  std::tm when{};
+  when.tm_year = 10000 - 1900;
+  when.tm_mday = 1;
+  EXPECT_EQ(format_stamp(when), "Sun Jan 01 00:00:00 10000");
+}
+
 struct StampedPiecesCase {
   const char* name;
   std::string text;
@@ -86,7 +113,8 @@ struct StampedPiecesCase {
 };
 
 TEST(StampedPieces, ReplaceExactlyTheFieldAtTheFirstAt) {
-  const std::string stamp = "Fri Jun 05 09:03:07 2026";
+  constexpr Stamp kStamp{"Fri Jun 05 09:03:07 2026"};
+  const std::string stamp(kStamp.text());
   const StampedPiecesCase cases[] = {
       {"ruler", "ab@23456789012345678901234\n",
        "abFri Jun 05 09:03:07 2026\n"},
@@ -99,7 +127,9 @@ TEST(StampedPieces, ReplaceExactlyTheFieldAtTheFirstAt) {
        "xx@" + std::string(22, ' ')},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(BulletinFile(stamped_pieces(c.text, stamp)).str(), c.expected) << c.name;
+    EXPECT_EQ(joined(stamped_pieces(c.text, kStamp)), c.expected) << c.name;
+    // Without the stamp the pieces are the text as it stands.
+    EXPECT_EQ(joined(field_pieces(c.text)), c.text) << c.name;
   }
 }
 

@@ -1,32 +1,28 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // The whole run, end to end: korvanex started as a real process in a scratch
-// directory, its exit status, its output and every file it leaves checked.
+// directory, its exit status, its output and every file it leaves checked,
+// the bulletins against the golden ones with the run's own stamp.
 
-#include <algorithm>
-#include <cstddef>
 #include <ctime>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "bulletins/ascii_writer.h"
-#include "bulletins/color_writer.h"
 #include "bulletins/stamp.h"
 #include "expected_output.h"
+#include "golden_bulletins.h"
 #include "korvanex_process.h"
-#include "texts/texts.h"
 
 namespace {
 
-// The stamp an ASCII bulletin carries, read from the place of its field.
+// The stamp an ASCII bulletin carries, read where the golden one has its.
 std::string stamp_in_ascii_bulletin(const std::string& file) {
-  const std::size_t field = BULLETIN_ASC.find('@');
-  // Each line feed before the field became CR LF in the file.
-  const auto line_feeds = std::count(BULLETIN_ASC.begin(),
-                                     BULLETIN_ASC.begin() + static_cast<std::ptrdiff_t>(field), '\n');
-  return file.substr(field + static_cast<std::size_t>(line_feeds), kStampLength);
+  return stamp_where_golden_has_it(GOLDEN_ASCII_BULLETIN, file);
 }
 
 // Checks that `stamp` is the local time of a moment of a run that started at
@@ -34,7 +30,7 @@ std::string stamp_in_ascii_bulletin(const std::string& file) {
 void expect_stamp_between(const std::string& stamp, std::time_t before,
                           std::time_t after) {
   for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
-    if (make_stamp(t) == stamp) return;
+    if (make_stamp(t).text() == stamp) return;
   }
   ADD_FAILURE() << "stamp \"" << stamp << "\" is not the time of the run";
 }
@@ -55,14 +51,14 @@ TimedRun timed_run(const ScratchDir& dir, const RunOptions& options = {}) {
 }
 
 // The files a successful run leaves: the configuration as given, and both
-// bulletins exactly as the writers make them with the run's stamp.
+// golden bulletins with the run's stamp.
 std::map<std::string, std::string> expected_files(const std::string& cfg,
                                                   const std::string& color_path,
                                                   const std::string& ascii_path,
                                                   const std::string& stamp) {
   std::map<std::string, std::string> files{{"KORVANEX.CFG", cfg}};
-  files[color_path] = color_bulletin(BULLETIN, stamp);
-  files[ascii_path] = ascii_bulletin(BULLETIN_ASC, stamp);
+  files[color_path] = golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp);
+  files[ascii_path] = golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp);
   return files;
 }
 
@@ -238,7 +234,7 @@ TEST(ConfigurationError, StopsAtTheFirstBulletinThatCannotBeOpened) {
       ASSERT_EQ(files.count(name), 1U) << name;
       // The color bulletin written before the failure is complete.
       const std::string& bytes = files.at(name);
-      EXPECT_EQ(bytes.size(), color_bulletin(BULLETIN, std::string(kStampLength, ' ')).size());
+      EXPECT_EQ(bytes.size(), GOLDEN_COLOR_BULLETIN.size());
       EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     }
   }
@@ -269,7 +265,7 @@ TEST(Bulletins, BothPathsNamingOneFileLeaveTheAsciiBulletin) {
   ASSERT_EQ(files.size(), 2U);
   const std::string stamp = stamp_in_ascii_bulletin(files.at("news.txt"));
   expect_stamp_between(stamp, run.before, run.after);
-  EXPECT_EQ(files.at("news.txt"), ascii_bulletin(BULLETIN_ASC, stamp));
+  EXPECT_EQ(files.at("news.txt"), golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp));
 }
 
 TEST(UnusableConfiguration, NamesKorvanexCfgAndAsksNothing) {

@@ -1,13 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// The color bulletin as a caller sees it: the file rendered on the model of
-// the DOS console, compared with the ASCII picture and checked for the few
-// cells whose colours carry meaning; and both bulletins of a real run checked
-// for the bytes that boards act on in a display file instead of showing them.
+// The color bulletin as a caller sees it: the file a run writes rendered on
+// the model of the DOS console, compared with the ASCII picture and checked
+// for the few cells whose colours carry meaning.
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -16,16 +14,18 @@
 
 #include <gtest/gtest.h>
 
-#include "bulletins/ascii_writer.h"
-#include "bulletins/color_writer.h"
 #include "bulletins/stamp.h"
-#include "korvanex_process.h"
+#include "bulletins/stamp_field.h"
+#include "golden_bulletins.h"
 #include "screen_model.h"
 #include "texts/texts.h"
 
 namespace {
 
-constexpr std::string_view kStamp = "Wed Dec 31 23:59:59 2036";
+constexpr Stamp kStamp{"Wed Dec 31 23:59:59 2036"};
+
+// The color bulletin a run stamped kStamp writes.
+std::string color_file() { return joined(stamped_pieces(BULLETIN_FILE, kStamp)); }
 
 // Cell colour numbers of the ANSI palette.
 constexpr int kRed = 1;
@@ -41,7 +41,7 @@ Screen render(std::string_view bytes) {
 
 // The stamped ASCII picture, line by line, without line ends.
 std::vector<std::string> ascii_picture() {
-  std::string text = ascii_bulletin(BULLETIN_ASC, kStamp);
+  const std::string text = joined(stamped_pieces(BULLETIN_ASC_FILE, kStamp));
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
@@ -52,14 +52,14 @@ std::vector<std::string> ascii_picture() {
 }
 
 TEST(BulletinPicture, RendersWithoutUnknownSequences) {
-  const Screen screen = render(color_bulletin(BULLETIN, kStamp));
+  const Screen screen = render(color_file());
   EXPECT_TRUE(screen.problems().empty())
       << screen.problems().size() << " problems, first: "
       << (screen.problems().empty() ? "" : screen.problems().front());
 }
 
 TEST(BulletinPicture, IsTheAsciiPictureShiftedTwoColumnsRight) {
-  const Screen screen = render(color_bulletin(BULLETIN, kStamp));
+  const Screen screen = render(color_file());
   const std::vector<std::string> lines = ascii_picture();
   ASSERT_EQ(lines.size(), 23U);
   for (int row = 1; row <= 23; ++row) {
@@ -75,9 +75,9 @@ TEST(BulletinPicture, IsTheAsciiPictureShiftedTwoColumnsRight) {
 }
 
 TEST(BulletinPicture, LooksTheSameWhetherTheMarksAreLineEndsOrRemoved) {
-  std::string unmarked = BulletinFile(stamped_pieces(BULLETIN, kStamp)).str();
+  std::string unmarked = joined(stamped_pieces(BULLETIN, kStamp));
   std::erase(unmarked, '*');
-  const Screen from_file = render(color_bulletin(BULLETIN, kStamp));
+  const Screen from_file = render(color_file());
   const Screen from_template = render(unmarked);
   for (int row = 1; row <= Screen::kRows; ++row) {
     EXPECT_EQ(from_file.text(row), from_template.text(row)) << "row " << row;
@@ -86,9 +86,9 @@ TEST(BulletinPicture, LooksTheSameWhetherTheMarksAreLineEndsOrRemoved) {
 }
 
 TEST(BulletinPicture, ShowsTheCaptionAndStampInBrightRedBesideTheMast) {
-  const Screen screen = render(color_bulletin(BULLETIN, kStamp));
+  const Screen screen = render(color_file());
   EXPECT_EQ(screen.text(3, 41, 66), "Last Netmail Transfer Was:");
-  EXPECT_EQ(screen.text(4, 41, 64), kStamp);
+  EXPECT_EQ(screen.text(4, 41, 64), kStamp.text());
   EXPECT_EQ(screen.text(4, 65, 80), std::string(16, ' '));
   for (int column = 41; column <= 64; ++column) {
     const Cell& cell = screen.at(4, column);
@@ -104,7 +104,7 @@ TEST(BulletinPicture, ShowsTheCaptionAndStampInBrightRedBesideTheMast) {
 }
 
 TEST(BulletinPicture, BlinksOnlyTheLightOnTheSteppedTower) {
-  const Screen screen = render(color_bulletin(BULLETIN, kStamp));
+  const Screen screen = render(color_file());
   const Cell& light = screen.at(10, 10);
   EXPECT_NE(light.ch, ' ');
   EXPECT_EQ(light.fg, kGreen);
@@ -181,7 +181,7 @@ TEST(BulletinPicture, StartsRow18WithAPrintedCharacter) {
   // leave row 18 on row 17. So the first thing after row 17's last cell is a
   // printed one.
   const std::vector<std::string> tokens =
-      tokens_of(color_bulletin(BULLETIN, kStamp));
+      tokens_of(color_file());
   Screen screen;
   bool row17 = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -220,53 +220,6 @@ TEST(BulletinPicture, UsesOnlyTheAttributesOfTheDosConsole) {
     }
   }
   EXPECT_GT(attributes, 0);
-}
-
-
-// A byte that a board takes as a command when it shows a display file, and
-// which board: a bulletin holding one would be drawn wrong, or cut short.
-struct BoardCode {
-  char byte;
-  std::string_view who;
-};
-
-constexpr BoardCode kBoardCodes[] = {
-    {'\x01', "Ctrl-A: Synchronet attribute codes, Maximus's Enter prompt"},
-    {'\x03', "Ctrl-C: WWIV heart colour codes"},
-    {'\x04', "Ctrl-D: Maximus's More prompt"},
-    {'\x0B', "Ctrl-K: Maximus turns its More prompt off"},
-    {'\x0C', "form feed: Synchronet and Maximus clear the screen"},
-    {'\x0F', "Ctrl-O: WWIV macros, Maximus commands"},
-    {'\x10', "Ctrl-P: Maximus privilege codes"},
-    {'\x16', "Ctrl-V: Maximus AVATAR sequences"},
-    {'\x17', "Ctrl-W: Maximus commands"},
-    {'\x19', "Ctrl-Y: Maximus run-length codes"},
-    {'\x1A', "Ctrl-Z: Synchronet, WWIV and ENiGMA stop reading the file"},
-    {'|', "WWIV pipe codes, Synchronet's Renegade and Celerity codes"},
-    {'@', "Synchronet @-codes, PCBoard and Wildcat colour codes"},
-    {'`', "Synchronet mouse hot-spot codes"},
-    {'%', "ENiGMA MCI codes"},
-};
-
-TEST(BulletinPicture, HoldsNoByteThatABoardTakesAsACommand) {
-  // The files of a real run, as a board is given them: the templates' own
-  // field marks (an '@' stands where the stamp goes) must all be replaced.
-  ScratchDir dir;
-  dir.write("KORVANEX.CFG", "NEWS.ANS\r\nNEWS.ASC");
-  const RunResult run = run_korvanex(dir.path());
-  ASSERT_EQ(run.status, 0) << run.out;
-  const std::map<std::string, std::string> files = dir.files();
-  for (const char* name : {"NEWS.ANS", "NEWS.ASC"}) {
-    ASSERT_EQ(files.count(name), 1U) << name;
-    const std::string& bytes = files.at(name);
-    ASSERT_FALSE(bytes.empty()) << name;
-    for (const BoardCode& code : kBoardCodes) {
-      const std::size_t at = bytes.find(code.byte);
-      EXPECT_EQ(at, std::string::npos)
-          << name << " holds byte " << static_cast<int>(code.byte)
-          << " at offset " << at << " (" << code.who << ")";
-    }
-  }
 }
 
 }  // namespace

@@ -12,23 +12,7 @@
 #include <string>
 #include <vector>
 
-// A fresh empty directory, removed with everything in it at the end.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // Writes `bytes` to the file `name` inside the directory.
-  void write(const std::string& name, const std::string& bytes) const;
-  // Every regular file below the directory, by relative path, with its bytes.
-  std::map<std::string, std::string> files() const;
-
- private:
-  std::filesystem::path path_;
-};
+#include "scratch_dir.h"
 
 // How one run of korvanex went.
 struct RunResult {
@@ -78,9 +62,6 @@ inline std::time_t earliest_stamp_time(std::time_t before) { return before - 1; 
 // is put in front of it when set.
 RunResult run_korvanex(const std::filesystem::path& dir,
                        const RunOptions& options = {});
-
-// Reads a whole file; fails the calling test when it cannot.
-std::string read_file(const std::filesystem::path& path);
 
 // True when the tests run as root, where permissions stop nothing.
 bool running_as_root();

@@ -1,0 +1,42 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
+// The golden bulletins: the color and the ASCII bulletin of one fixed stamp,
+// kept as data in tests/golden (see the README there for how they were made
+// and checked) and built into the tests, with what the tests need to compare
+// a bulletin of another stamp with them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "bulletins/stamp.h"
+#include "bulletins/stamp_field.h"
+
+// The stamp both golden bulletins carry.
+inline constexpr Stamp kGoldenStamp{"Fri Jun 05 09:03:07 2026"};
+
+// tests/golden/news.ans, the color bulletin stamped kGoldenStamp.
+extern const std::string_view GOLDEN_COLOR_BULLETIN;
+// tests/golden/news.asc, the ASCII bulletin stamped kGoldenStamp.
+extern const std::string_view GOLDEN_ASCII_BULLETIN;
+
+// `golden` with `stamp` in place of the 24 bytes of kGoldenStamp in it.
+std::string golden_with_stamp(std::string_view golden, std::string_view stamp);
+
+// The 24 bytes of `file` where `golden` holds kGoldenStamp: the stamp of a
+// bulletin of the same template.
+std::string stamp_where_golden_has_it(std::string_view golden, std::string_view file);
+
+// The bytes of `file`'s pieces one after the other: what a run writes.
+std::string joined(const StampedPieces& file);
+
+// What `writer` (write_color_bulletin, write_ascii_bulletin) writes for
+// `stamped`, with CR LF for each line end it puts in.
+template <typename Writer>
+std::string written(const StampedPieces& stamped, Writer writer) {
+  std::string file;
+  writer(
+      stamped, [&file](std::string_view run) { file.append(run); },
+      [&file] { file.append("\r\n"); });
+  return file;
+}
