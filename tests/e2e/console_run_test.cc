@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// The console in a real run: what korvanex prints under each locale, and
-// that an unwritable console does not cost the bulletins.
+// The console in a real run: what korvanex prints under each locale. A
+// console that cannot be written is in the fault table.
 
 #include <string>
 #include <vector>
@@ -77,30 +77,6 @@ TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
     const RunResult result = run_korvanex(dir.path(), options);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, open_error("color", "nodir/news.ans", "No such file or directory"));
-  }
-}
-
-TEST(PanelOnTheConsole, UnwritableOutputStillEndsWithStatusZero) {
-  struct {
-    const char* name;
-    std::string output_file;
-  } const cases[] = {
-      {"output on a full device", "/dev/full"},
-      {"output closed", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    dir.write("KORVANEX.CFG", kCfg);
-    RunOptions options;
-    options.output_file = c.output_file;
-    const RunResult result = run_korvanex(dir.path(), options);
-    // The bulletins are what the mailer's hook runs it for; they are written.
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    const auto files = dir.files();
-    EXPECT_EQ(files.count("news.ans"), 1U);
-    EXPECT_EQ(files.count("news.asc"), 1U);
   }
 }
 

@@ -8,12 +8,6 @@
 // touched. Every run has its memory limited, so one that reads without bound
 // fails its case instead of taking the machine's memory. The bulletins a
 // run writes are the golden ones with the run's stamp.
-//
-// run_test.cc already holds the neighbouring cases, which are not repeated
-// here: standard input closed or at its end at the prompts, an empty file,
-// 0x1A at the start, a lone path with no line end, an unreadable
-// KORVANEX.CFG in a read-only directory, both paths naming one file, and
-// bulletins replaced over other content.
 
 #include <algorithm>
 #include <cctype>
@@ -78,6 +72,9 @@ struct FaultCase {
   std::vector<std::string> dirs{};    // directories there beforehand
   // Files of `before` and directories of `dirs` made read-only.
   std::vector<std::string> readonly{};
+  // Files made unreadable, KORVANEX.CFG included.
+  std::vector<std::string> unreadable{};
+  bool readonly_board = false;        // the scratch directory read-only
   bool unprivileged = false;          // run as nobody, so permissions hold
   // Standard output as in RunOptions: captured, "" closed, or this file.
   std::optional<std::string> output_file{};
@@ -86,6 +83,9 @@ struct FaultCase {
   std::string out{};  // standard output, when captured
   // Standard output under Wine, where Windows gives another reason.
   std::optional<std::string> wine_out{};
+  // Standard error is empty under Wine too, which elsewhere may add notes of
+  // its own there.
+  bool err_empty_under_wine = false;
   Files after{};      // every file afterwards, KORVANEX.CFG included
 };
 
@@ -149,6 +149,14 @@ const FaultCase kCases[] = {
      .unprivileged = true,
      .out = open_error("ASCII", "board/news.asc", "Permission denied"),
      .after = {{"KORVANEX.CFG", "news.ans\r\nboard/news.asc"}, {"news.ans", kNewColor}}},
+    {.name = "empty file",
+     .cfg = "",
+     .out = empty_path_error("color"),
+     .after = {{"KORVANEX.CFG", ""}}},
+    {.name = "one line only",
+     .cfg = "news.ans",
+     .out = empty_path_error("ASCII"),
+     .after = {{"KORVANEX.CFG", "news.ans"}, {"news.ans", kNewColor}}},
     {.name = "empty color path",
      .cfg = "\r\nnews.asc",
      .before = {{"news.asc", kOldAscii}},
@@ -218,6 +226,10 @@ const FaultCase kCases[] = {
      .cfg = std::string(8, '\0'),
      .out = nul_path_error("color"),
      .after = {{"KORVANEX.CFG", std::string(8, '\0')}}},
+    {.name = "0x1A at the start",
+     .cfg = "\x1A" "news.ans\r\nnews.asc",
+     .out = empty_path_error("color"),
+     .after = {{"KORVANEX.CFG", "\x1A" "news.ans\r\nnews.asc"}}},
     {.name = "only CR characters",
      .cfg = "\r\r\r\r",
      .before = {{"news.ans", kOldColor}},
@@ -238,7 +250,41 @@ const FaultCase kCases[] = {
      .wine_out = "Error reading KORVANEX.CFG: Permission denied\n",
      .after = {}},
 
-    // Standard input: read only by the dialog.
+    // A board directory the run may not write, and a configuration it may
+    // not read: the message names KORVANEX.CFG, and nothing is asked.
+    {.name = "no KORVANEX.CFG in a read-only directory",
+     .cfg = std::nullopt,
+     .input = "a.ans\na.asc\n",
+     .readonly_board = true,
+     .unprivileged = true,
+     .out = "Error creating KORVANEX.CFG: Permission denied\n",
+     .after = {}},
+    {.name = "KORVANEX.CFG unreadable in a read-only directory",
+     .cfg = kCfg,
+     .input = "a.ans\na.asc\n",
+     .unreadable = {"KORVANEX.CFG"},
+     .readonly_board = true,
+     .unprivileged = true,
+     .out = "Error reading KORVANEX.CFG: Permission denied\n",
+     .after = {{"KORVANEX.CFG", kCfg}}},
+
+    // Standard input: read only by the dialog. At its end, or closed, at a
+    // prompt, the answer is empty.
+    {.name = "input at its end at the first prompt",
+     .cfg = std::nullopt,
+     .input = "",
+     .out = kPrompts + empty_path_error("color"),
+     .after = {{"KORVANEX.CFG", "\r\n"}}},
+    {.name = "input closed at the first prompt",
+     .cfg = std::nullopt,
+     .input = std::nullopt,
+     .out = kPrompts + empty_path_error("color"),
+     .after = {{"KORVANEX.CFG", "\r\n"}}},
+    {.name = "input at its end at the second prompt",
+     .cfg = std::nullopt,
+     .input = "a.ans\n",
+     .out = kPrompts + empty_path_error("ASCII"),
+     .after = {{"KORVANEX.CFG", "a.ans\r\n"}, {"a.ans", kNewColor}}},
     {.name = "first answer meets the end of input",
      .cfg = std::nullopt,
      .input = "news.ans",
@@ -276,6 +322,7 @@ const FaultCase kCases[] = {
      .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
      .output_file = "",
      .status = 0,
+     .err_empty_under_wine = true,
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
     {.name = "configuration error with standard output closed",
      .cfg = "nodir/news.ans\r\nnews.asc",
@@ -304,6 +351,7 @@ const FaultCase kCases[] = {
      .cfg = kCfg,
      .output_file = "/dev/full",
      .status = 0,
+     .err_empty_under_wine = true,
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
 };
 
@@ -389,6 +437,11 @@ void run_case(const FaultCase& c) {
       }
     }
   }
+  for (const auto& name : c.unreadable) fs::permissions(dir.path() / name, fs::perms::none);
+  if (c.readonly_board) {
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+  }
   const Files files_before = dir.files();
   std::map<std::string, fs::file_time_type> times_before;
   for (const auto& [name, bytes] : files_before) {
@@ -412,8 +465,13 @@ void run_case(const FaultCase& c) {
       << "standard output:\n" << shortened(result.out) << "\nexpected:\n" << shortened(expected_out);
   // korvanex itself never writes to standard error; Wine may add its own
   // notes there.
-  if (!running_under_wine()) {
+  if (!running_under_wine() || c.err_empty_under_wine) {
     EXPECT_EQ(result.err, "");
+  }
+  // Readable and writable again for the test itself, which need not be root.
+  if (c.readonly_board) fs::permissions(dir.path(), fs::perms::owner_all);
+  for (const auto& name : c.unreadable) {
+    fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::owner_write);
   }
   const Files files_after = dir.files();
   expect_files(files_after, c.after, before, after);

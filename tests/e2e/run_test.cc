@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: MIT
 // The whole run, end to end: korvanex started as a real process in a scratch
 // directory, its exit status, its output and every file it leaves checked,
-// the bulletins against the golden ones with the run's own stamp.
+// the bulletins against the golden ones with the run's own stamp. Runs that
+// fail are in the fault table.
 
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,38 +131,6 @@ TEST(FirstRun, AsksTwiceWritesTheConfigurationAndBothBulletins) {
   EXPECT_EQ(dir.files().at("KORVANEX.CFG"), cfg);
 }
 
-TEST(FirstRun, AnswersAtTheEndOfInputAreEmpty) {
-  struct {
-    const char* name;
-    std::optional<std::string> input;
-    std::string cfg;
-    std::string error;
-  } const cases[] = {
-      {"input at its end at the first prompt", std::string(), "\r\n", empty_path_error("color")},
-      {"input closed", std::nullopt, "\r\n", empty_path_error("color")},
-      {"input at its end at the second prompt", std::string("a.ans\n"), "a.ans\r\n",
-       empty_path_error("ASCII")},
-  };
-  for (const auto& c : cases) {
-    ScratchDir dir;
-    RunOptions options;
-    options.input = c.input;
-    const RunResult result = run_korvanex(dir.path(), options);
-    EXPECT_EQ(result.status, 1) << c.name;
-    EXPECT_EQ(result.out, kPrompts + c.error) << c.name;
-    // Whatever the first path wrote stays; the empty second path fails.
-    auto files = dir.files();
-    EXPECT_EQ(files["KORVANEX.CFG"], c.cfg) << c.name;
-    files.erase("KORVANEX.CFG");
-    if (c.cfg == "a.ans\r\n") {
-      ASSERT_EQ(files.size(), 1U) << c.name;
-      EXPECT_EQ(files.begin()->first, "a.ans") << c.name;
-    } else {
-      EXPECT_TRUE(files.empty()) << c.name;
-    }
-  }
-}
-
 TEST(FirstRun, TakesLongAnswersWhole) {
   ScratchDir dir;
   const std::string color(200, 'c');
@@ -207,39 +175,6 @@ TEST(ReadingTheConfiguration, IgnoresCommandLineArguments) {
                            {"--help", "-v", "other.cfg"});
 }
 
-TEST(ConfigurationError, StopsAtTheFirstBulletinThatCannotBeOpened) {
-  // More causes, with every file checked, are in the fault table.
-  struct {
-    const char* name;
-    std::string cfg;
-    std::string out;
-    std::vector<std::string> written;  // bulletins present afterwards
-  } const cases[] = {
-      {"empty file", "", empty_path_error("color"), {}},
-      {"0x1A at the start", "\x1A" "news.ans\r\nnews.asc", empty_path_error("color"), {}},
-      {"one line only", "news.ans", empty_path_error("ASCII"), {"news.ans"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    dir.write("KORVANEX.CFG", c.cfg);
-    const RunResult result = run_korvanex(dir.path());
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, c.out);
-    auto files = dir.files();
-    EXPECT_EQ(files["KORVANEX.CFG"], c.cfg);
-    files.erase("KORVANEX.CFG");
-    ASSERT_EQ(files.size(), c.written.size());
-    for (const auto& name : c.written) {
-      ASSERT_EQ(files.count(name), 1U) << name;
-      // The color bulletin written before the failure is complete.
-      const std::string& bytes = files.at(name);
-      EXPECT_EQ(bytes.size(), GOLDEN_COLOR_BULLETIN.size());
-      EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-    }
-  }
-}
-
 TEST(Bulletins, ReplaceWhatWasThereBefore) {
   ScratchDir dir;
   const std::string cfg = "news.ans\r\nnews.asc";
@@ -266,51 +201,6 @@ TEST(Bulletins, BothPathsNamingOneFileLeaveTheAsciiBulletin) {
   const std::string stamp = stamp_in_ascii_bulletin(files.at("news.txt"));
   expect_stamp_between(stamp, run.before, run.after);
   EXPECT_EQ(files.at("news.txt"), golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp));
-}
-
-TEST(UnusableConfiguration, NamesKorvanexCfgAndAsksNothing) {
-  if (const std::string why = unprivileged_runs_unavailable(); !why.empty()) {
-    GTEST_SKIP() << why;
-  }
-  struct {
-    const char* name;
-    bool cfg_present;
-    std::string expected_out;
-  } const cases[] = {
-      {"no file, directory read-only",
-       false, "Error creating KORVANEX.CFG: Permission denied\n"},
-      {"file present but unreadable",
-       true, "Error reading KORVANEX.CFG: Permission denied\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    if (c.cfg_present) {
-      dir.write("KORVANEX.CFG", "news.ans\r\nnews.asc");
-      std::filesystem::permissions(dir.path() / "KORVANEX.CFG",
-                                   std::filesystem::perms::none);
-    }
-    std::filesystem::permissions(
-        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                        std::filesystem::perms::others_read |
-                        std::filesystem::perms::others_exec);
-    RunOptions options;
-    options.unprivileged = true;
-    options.input = "a.ans\na.asc\n";
-    const RunResult result = run_korvanex(dir.path(), options);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, c.expected_out);
-    // Readable again for the test itself, which need not be root.
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-    if (c.cfg_present) {
-      std::filesystem::permissions(dir.path() / "KORVANEX.CFG",
-                                   std::filesystem::perms::owner_read);
-    }
-    using Files = std::map<std::string, std::string>;
-    const Files expected =
-        c.cfg_present ? Files{{"KORVANEX.CFG", "news.ans\r\nnews.asc"}} : Files{};
-    EXPECT_EQ(dir.files(), expected);
-  }
 }
 
 }  // namespace
