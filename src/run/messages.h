@@ -14,7 +14,8 @@
 // path and the system's reason `error`, for example "Error opening the color
 // bulletin NEWS.ANS: No such file or directory"; an empty path, or one
 // holding a NUL byte, is named as such instead, as the system never saw it.
-// The two lines every version of the program has printed follow it.
+// The configuration error's two lines follow it: "Error In KORVANEX.CFG."
+// and the advice to delete the file.
 void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
                int error);
 

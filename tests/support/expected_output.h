@@ -10,8 +10,7 @@
 inline const std::string kColorPrompt = "Please Enter Color Bulletin Name & Path.\n=>";
 inline const std::string kAsciiPrompt = "Please Enter ASCII Bulletin Name & Path.\n=>";
 inline const std::string kPrompts = kColorPrompt + kAsciiPrompt;
-// The two lines that end every configuration error, byte for byte as they
-// have always been.
+// The two lines that end every configuration error, byte for byte.
 inline const std::string kCfgError =
     "Error In KORVANEX.CFG.\n"
     "\nDelete KORVANEX.CFG and KORVANEX will make a new CFG file for you.\n";

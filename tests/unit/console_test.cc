@@ -119,7 +119,8 @@ TEST(Cp437ToUtf8, BuiltInUtf8PanelIsTheConvertedPanel) {
 TEST(Cp437ToUtf8, PanelBecomesValidUtf8ThatMapsBackToItsBytes) {
   const std::string utf8(VORLAN_ADD_UTF8);
   EXPECT_EQ(back_to_cp437(utf8), std::string(VORLAN_ADD));
-  // The only control left is ESC: the frame and the suns are characters now.
+  // The only control byte in the UTF-8 panel is ESC: the frame and the suns
+  // are characters there.
   for (const char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);
     EXPECT_TRUE(byte >= 0x20 || byte == 0x1B) << "byte " << int{byte};
