@@ -16,6 +16,7 @@
 #include "bulletins/stamp.h"
 #include "bulletins/stamp_field.h"
 #include "golden_bulletins.h"
+#include "line_ends.h"
 #include "texts/texts.h"
 
 namespace {
@@ -216,15 +217,7 @@ TEST(AsciiBulletinFile, HasTheTemplatesLinesWithDosLineEnds) {
   EXPECT_TRUE(file.starts_with("\r\n"));
   EXPECT_TRUE(file.ends_with("\r\n\0"s));
   EXPECT_EQ(std::count(file.begin(), file.end(), '\0'), 1);
-  for (std::size_t i = 0; i < file.size(); ++i) {
-    if (file[i] == '\n') {
-      EXPECT_TRUE(i > 0 && file[i - 1] == '\r') << "bare line feed at " << i;
-    }
-    if (file[i] == '\r') {
-      EXPECT_TRUE(i + 1 < file.size() && file[i + 1] == '\n')
-          << "bare carriage return at " << i;
-    }
-  }
+  expect_dos_line_ends(file);
   EXPECT_EQ(file.find('@'), std::string::npos);
 }
 

@@ -16,6 +16,7 @@
 #include "bulletins/stamp.h"
 #include "bulletins/stamp_field.h"
 #include "golden_bulletins.h"
+#include "line_ends.h"
 #include "texts/texts.h"
 
 namespace {
@@ -219,15 +220,7 @@ TEST(ColorBulletinFile, KeepsOnlyTheBytesACallerShouldSee) {
   EXPECT_EQ(file.find('\0'), std::string::npos)
       << "a zero byte ends the file early for boards that read it as C text";
   EXPECT_TRUE(file.ends_with("\x1b[0m\r\n"));
-  for (std::size_t i = 0; i < file.size(); ++i) {
-    if (file[i] == '\n') {
-      EXPECT_TRUE(i > 0 && file[i - 1] == '\r') << "bare line feed at " << i;
-    }
-    if (file[i] == '\r') {
-      EXPECT_TRUE(i + 1 < file.size() && file[i + 1] == '\n')
-          << "bare carriage return at " << i;
-    }
-  }
+  expect_dos_line_ends(file);
 }
 
 }  // namespace
