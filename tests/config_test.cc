@@ -252,4 +252,24 @@ TEST(AskPaths, StopsAtAnAnswerLongerThanTheBound) {
   }
 }
 
+// Each path is the file DOS would open: spaces at the end of its line are
+// not part of a DOS or Windows file name; every other byte stays.
+TEST(ReadConfig, DropsTheSpacesAtTheEndOfEachPath) {
+  const ReadCase cases[] = {
+      {"spaces before each line end", "NEWS.ANS \r\nNEWS.ASC  \r\n", "NEWS.ANS", "NEWS.ASC"},
+      {"spaces at the end of the file", "a.ans\nb.asc   ", "a.ans", "b.asc"},
+      {"a space before 0x1A", "a.ans\r\nb.asc \x1A" "c", "a.ans", "b.asc"},
+      {"spaces around a CR", "a.ans \r \r\nb", "a.ans", "b"},
+      {"spaces inside and in front kept", " my news.ans\r\n b", " my news.ans", " b"},
+      {"a tab at the end kept", "a.ans\t\r\nb", "a.ans\t", "b"},
+      {"a line of spaces is an empty path", "   \r\n  ", "", ""},
+  };
+  for (const auto& c : cases) {
+    BulletinPaths paths{"old.ans", "old.asc"};
+    read_config(c.bytes, paths);
+    EXPECT_EQ(paths.color_name, c.color) << c.name;
+    EXPECT_EQ(paths.ascii_name, c.ascii) << c.name;
+  }
+}
+
 }  // namespace

@@ -306,6 +306,26 @@ const FaultCase kCases[] = {
      .output_file = "/dev/full",
      .status = 0,
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
+
+    // KORVANEX.CFG as a hand edit on DOS or Windows leaves it. Spaces at the
+    // end of a path are not part of a DOS file name: the bulletins the board
+    // shows are replaced, and no file "news.ans " appears beside them.
+    {.name = "spaces after both paths",
+     .cfg = "news.ans  \r\nnews.asc \r\n",
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .after = {{"KORVANEX.CFG", "news.ans  \r\nnews.asc \r\n"},
+               {"news.ans", kNewColor},
+               {"news.asc", kNewAscii}}},
+    {.name = "a space typed after the first answer",
+     .cfg = std::nullopt,
+     .input = "news.ans \nnews.asc\n",
+     .status = 0,
+     .out = kPrompts + kSuccessOutput,
+     .after = {{"KORVANEX.CFG", "news.ans \r\nnews.asc"},
+               {"news.ans", kNewColor},
+               {"news.asc", kNewAscii}}},
 };
 
 // Names the case in test reports instead of dumping its bytes.

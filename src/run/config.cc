@@ -13,6 +13,13 @@ namespace {
 
 constexpr char kEndOfFile = '\x1A';
 
+// `line` as DOS names the file: without the spaces at its end, which a DOS
+// or Windows file name cannot hold, so opening "NEWS.ANS " opens NEWS.ANS.
+std::string dos_file_name(std::string_view line) {
+  const std::size_t last = line.find_last_not_of(' ');
+  return std::string(line.substr(0, last == std::string_view::npos ? 0 : last + 1));
+}
+
 constexpr const char* kColorPrompt =
     "Please Enter Color Bulletin Name & Path.\n=>";
 constexpr const char* kAsciiPrompt =
@@ -119,8 +126,8 @@ bool ConfigReader::take(std::string_view bytes) {
 
 void ConfigReader::fill(BulletinPaths& paths) const {
   if (line_too_long_ != 0) return;
-  if (seen_[0]) paths.color_name = text_[0];
-  if (seen_[1]) paths.ascii_name = text_[1];
+  if (seen_[0]) paths.color_name = dos_file_name(text_[0]);
+  if (seen_[1]) paths.ascii_name = dos_file_name(text_[1]);
 }
 
 ConfigRead read_config(std::string_view bytes, BulletinPaths& paths,

@@ -58,8 +58,10 @@ class LineLength {
 // them, and wants none beyond what the run uses. Every CR is
 // dropped, 0x1A ends the file, the first line is the color path and the
 // second the ASCII path, each without its line end; reading stops at the end
-// of the second line. A line longer than the bound ends the reading too, and
-// then no path is taken at all: a path cut short would name another file.
+// of the second line. Each path is the file name DOS would open: spaces at
+// the end of its line are not part of it. A line longer than the bound ends
+// the reading too, and then no path is taken at all: a path cut short would
+// name another file.
 class ConfigReader {
  public:
   explicit ConfigReader(std::size_t max_line = kMaxLineBytes) : length_(max_line) {}

@@ -30,6 +30,12 @@ struct Expected {
   std::size_t used = 0;
 };
 
+// `path` without the spaces at its end, which a DOS file name cannot hold.
+std::string without_trailing_spaces(std::string path) {
+  while (!path.empty() && path.back() == ' ') path.pop_back();
+  return path;
+}
+
 // Stops the run as a crash when `ok` is false.
 void require(bool ok) {
   if (!ok) __builtin_trap();
@@ -53,10 +59,11 @@ std::string without_crs(std::string_view raw) {
 
 // The reading rules, stated on whole lines: the file ends at its first 0x1A,
 // which is read, or at its end; the first two lines, split at LF, are the
-// paths with every CR dropped; whatever follows the second LF is not read. A
-// line too long stops the reading at the first byte that shows it: the one
-// past the bound, or the one after that when the one past the bound is a CR.
-// A field whose line has no byte but CRs left to read keeps its old value.
+// paths with every CR dropped and then the spaces at their end; whatever
+// follows the second LF is not read. A line too long stops the reading at
+// the first byte that shows it: the one past the bound, or the one after
+// that when the one past the bound is a CR. A field whose line has no byte
+// but CRs left to read keeps its old value.
 Expected expected_reading(std::string_view bytes, std::size_t bound,
                           const BulletinPaths& before) {
   Expected expected{before, 0, 0};
@@ -80,6 +87,7 @@ Expected expected_reading(std::string_view bytes, std::size_t bound,
     }
     paths[line] = without_crs(raw);
     seen[line] = lf != std::string_view::npos || !paths[line].empty();
+    paths[line] = without_trailing_spaces(paths[line]);
     if (lf == std::string_view::npos) break;
     start = lf + 1;
     if (line == 1) expected.used = start;
@@ -120,8 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(read.ascii_name == expected.paths.ascii_name);
   }
 
-  // What the dialog stores reads back as the very paths it was given, or,
-  // when one is longer than the bound, is refused at that line.
+  // What the dialog stores reads back as the paths it was given, as DOS
+  // names the files: without the spaces at their end. A path longer than
+  // the bound is refused at its line.
   const BulletinPaths stored = storable_paths(bytes);
   for (const std::size_t bound : kBounds) {
     BulletinPaths back;
@@ -131,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                             : 0;
     require(result.line_too_long == too_long);
     if (too_long == 0) {
-      require(back.color_name == stored.color_name);
-      require(back.ascii_name == stored.ascii_name);
+      require(back.color_name == without_trailing_spaces(stored.color_name));
+      require(back.ascii_name == without_trailing_spaces(stored.ascii_name));
     }
   }
   return 0;
