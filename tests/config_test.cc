@@ -272,4 +272,67 @@ TEST(ReadConfig, DropsTheSpacesAtTheEndOfEachPath) {
   }
 }
 
+// A UTF-8 byte-order mark at the start of the file belongs to no line; the
+// same bytes anywhere else, or only the start of them, are path bytes.
+TEST(ReadConfig, SkipsAUtf8ByteOrderMarkAtTheStart) {
+  const ReadCase cases[] = {
+      {"mark before the first path", "\xEF\xBB\xBF" "C:\\BBS\\NEWS.ANS\r\nC:\\BBS\\NEWS.ASC",
+       "C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC"},
+      {"mark before an empty first line", "\xEF\xBB\xBF\r\nb", "", "b"},
+      {"a second mark is kept", "\xEF\xBB\xBF\xEF\xBB\xBF" "a\nb", "\xEF\xBB\xBF" "a", "b"},
+      {"a mark in the second line is kept", "a\n\xEF\xBB\xBF" "b", "a", "\xEF\xBB\xBF" "b"},
+      {"a mark after a CR is kept", "\r\xEF\xBB\xBF" "a\nb", "\xEF\xBB\xBF" "a", "b"},
+      {"the start of a mark is kept", "\xEF\xBB" "a\nb", "\xEF\xBB" "a", "b"},
+      {"a file of a mark's first byte", "\xEF", "\xEF", ""},
+      {"a file of a UTF-16 mark's first byte", "\xFF", "\xFF", ""},
+  };
+  for (const auto& c : cases) {
+    BulletinPaths paths;
+    const ConfigRead read = read_config(c.bytes, paths);
+    EXPECT_FALSE(read.utf16) << c.name;
+    EXPECT_EQ(paths.color_name, c.color) << c.name;
+    EXPECT_EQ(paths.ascii_name, c.ascii) << c.name;
+  }
+  // The mark counts against no line's bound.
+  BulletinPaths paths;
+  const ConfigRead read = read_config("\xEF\xBB\xBF" "abcd\r\nwxyz", paths, 4);
+  EXPECT_EQ(read.line_too_long, 0);
+  EXPECT_EQ(paths.color_name, "abcd");
+  EXPECT_EQ(paths.ascii_name, "wxyz");
+  // A file of the mark alone has no line to read.
+  BulletinPaths kept{"old.ans", "old.asc"};
+  read_config("\xEF\xBB\xBF", kept);
+  EXPECT_EQ(kept.color_name, "old.ans");
+  EXPECT_EQ(kept.ascii_name, "old.asc");
+}
+
+// A file that starts with a UTF-16 byte-order mark is refused at the mark,
+// whatever follows it and whatever the bound, and no path is taken.
+TEST(ReadConfig, RefusesUtf16Text) {
+  struct {
+    const char* name;
+    std::string bytes;
+    bool utf16;
+  } const cases[] = {
+      {"little-endian", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), true},
+      {"big-endian", std::string("\xFE\xFF\0" "a\0\r\0\n\0b", 10), true},
+      {"the mark alone", "\xFF\xFE", true},
+      {"a mark not at the start", "a\xFF\xFE\nb", false},
+      {"after a UTF-8 mark", "\xEF\xBB\xBF\xFF\xFE\nb", false},
+      {"the same byte twice", "\xFF\xFF\nb", false},
+  };
+  for (const std::size_t bound : {kMaxLineBytes, std::size_t{0}}) {
+    for (const auto& c : cases) {
+      BulletinPaths paths{"old.ans", "old.asc"};
+      const ConfigRead read = read_config(c.bytes, paths, bound);
+      EXPECT_EQ(read.utf16, c.utf16) << c.name << ", bound " << bound;
+      if (c.utf16) {
+        EXPECT_EQ(read.used, 2U) << c.name;
+        EXPECT_EQ(paths.color_name, "old.ans") << c.name;
+        EXPECT_EQ(paths.ascii_name, "old.asc") << c.name;
+      }
+    }
+  }
+}
+
 }  // namespace
