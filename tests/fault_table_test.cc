@@ -353,6 +353,14 @@ const FaultCase kCases[] = {
      .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
      .out = kUtf16Text,
      .after = {{"KORVANEX.CFG", kUtf16BeCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
+    // A 0x1A typed into an answer ends the stored file there: the first run
+    // fails as every later run will, and writes no bulletin from the second
+    // answer, which the file no longer gives back.
+    {.name = "0x1A typed in the first answer",
+     .cfg = std::nullopt,
+     .input = "a\x1A" "b\nc\n",
+     .out = kPrompts + empty_path_error("ASCII"),
+     .after = {{"KORVANEX.CFG", "a\x1A" "b\r\nc"}, {"a", kNewColor}}},
 };
 
 // Names the case in test reports instead of dumping its bytes.

@@ -90,20 +90,22 @@ void give_up_new_file(std::FILE* file) {
 }
 
 // The first-run dialog: creates the file before asking, stores the answers
-// and reads them back, so the run uses exactly what was stored.
+// and reads them back into `paths`, so the run uses exactly what was stored
+// and nothing of the answers that the file does not give back.
 bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
   std::FILE* file = nullptr;
   if (const int error = create_new_file(kConfigName, file); error != 0) {
     report_error(out, "Error creating", kConfigName, error);
     return false;
   }
+  BulletinPaths answers;
   Bulletin too_long = Bulletin::kColor;
-  if (!ask_paths(in, out, paths, too_long)) {
+  if (!ask_paths(in, out, answers, too_long)) {
     give_up_new_file(file);
     report_long_answer(out, too_long);
     return false;
   }
-  if (const int error = write_stream(file, config_file_bytes(paths));
+  if (const int error = write_stream(file, config_file_bytes(answers));
       error != 0) {
     // A half-written file would only lead to the configuration error next
     // time.
@@ -233,6 +235,7 @@ bool ask_paths(std::FILE* in, std::FILE* out, BulletinPaths& answers,
 }
 
 bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
+  paths = BulletinPaths{};
   std::FILE* file = nullptr;
   const int error = open_for_reading(kConfigName, file);
   if (error == ENOENT) return create_by_dialog(in, out, paths);

@@ -136,7 +136,9 @@ bool ask_paths(std::FILE* in, std::FILE* out, BulletinPaths& answers,
                Bulletin& too_long);
 
 // Fills `paths` from KORVANEX.CFG in the current directory, first creating it
-// through the dialog when it does not exist. An existing file is never
-// rewritten. On failure prints one line naming KORVANEX.CFG, or the answer
-// that was too long, and the reason to `out` and returns false.
+// through the dialog when it does not exist: the paths are always the ones
+// the file gives back, on a first run as on every later one. An existing
+// file is never rewritten. On failure prints one line naming KORVANEX.CFG,
+// or the answer that was too long, and the reason to `out` and returns
+// false.
 bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths);
