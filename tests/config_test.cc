@@ -252,6 +252,17 @@ TEST(AskPaths, StopsAtAnAnswerLongerThanTheBound) {
   }
 }
 
+// Reads `c.bytes` over the paths "old.ans" and "old.asc" and checks that
+// it gives the paths of `c`, with no line too long and no UTF-16 text.
+void expect_reading(const ReadCase& c) {
+  BulletinPaths paths{"old.ans", "old.asc"};
+  const ConfigRead read = read_config(c.bytes, paths);
+  EXPECT_FALSE(read.utf16) << c.name;
+  EXPECT_EQ(read.line_too_long, 0) << c.name;
+  EXPECT_EQ(paths.color_name, c.color) << c.name;
+  EXPECT_EQ(paths.ascii_name, c.ascii) << c.name;
+}
+
 // Each path is the file DOS would open: spaces at the end of its line are
 // not part of a DOS or Windows file name; every other byte stays.
 TEST(ReadConfig, DropsTheSpacesAtTheEndOfEachPath) {
@@ -264,12 +275,7 @@ TEST(ReadConfig, DropsTheSpacesAtTheEndOfEachPath) {
       {"a tab at the end kept", "a.ans\t\r\nb", "a.ans\t", "b"},
       {"a line of spaces is an empty path", "   \r\n  ", "", ""},
   };
-  for (const auto& c : cases) {
-    BulletinPaths paths{"old.ans", "old.asc"};
-    read_config(c.bytes, paths);
-    EXPECT_EQ(paths.color_name, c.color) << c.name;
-    EXPECT_EQ(paths.ascii_name, c.ascii) << c.name;
-  }
+  for (const auto& c : cases) expect_reading(c);
 }
 
 // A UTF-8 byte-order mark at the start of the file belongs to no line; the
@@ -283,27 +289,17 @@ TEST(ReadConfig, SkipsAUtf8ByteOrderMarkAtTheStart) {
       {"a mark in the second line is kept", "a\n\xEF\xBB\xBF" "b", "a", "\xEF\xBB\xBF" "b"},
       {"a mark after a CR is kept", "\r\xEF\xBB\xBF" "a\nb", "\xEF\xBB\xBF" "a", "b"},
       {"the start of a mark is kept", "\xEF\xBB" "a\nb", "\xEF\xBB" "a", "b"},
-      {"a file of a mark's first byte", "\xEF", "\xEF", ""},
-      {"a file of a UTF-16 mark's first byte", "\xFF", "\xFF", ""},
+      {"a file of a mark's first byte", "\xEF", "\xEF", "old.asc"},
+      {"a file of a UTF-16 mark's first byte", "\xFF", "\xFF", "old.asc"},
+      {"a file of the mark alone has no line to read", "\xEF\xBB\xBF", "old.ans", "old.asc"},
   };
-  for (const auto& c : cases) {
-    BulletinPaths paths;
-    const ConfigRead read = read_config(c.bytes, paths);
-    EXPECT_FALSE(read.utf16) << c.name;
-    EXPECT_EQ(paths.color_name, c.color) << c.name;
-    EXPECT_EQ(paths.ascii_name, c.ascii) << c.name;
-  }
+  for (const auto& c : cases) expect_reading(c);
   // The mark counts against no line's bound.
   BulletinPaths paths;
   const ConfigRead read = read_config("\xEF\xBB\xBF" "abcd\r\nwxyz", paths, 4);
   EXPECT_EQ(read.line_too_long, 0);
   EXPECT_EQ(paths.color_name, "abcd");
   EXPECT_EQ(paths.ascii_name, "wxyz");
-  // A file of the mark alone has no line to read.
-  BulletinPaths kept{"old.ans", "old.asc"};
-  read_config("\xEF\xBB\xBF", kept);
-  EXPECT_EQ(kept.color_name, "old.ans");
-  EXPECT_EQ(kept.ascii_name, "old.asc");
 }
 
 // A file that starts with a UTF-16 byte-order mark is refused at the mark,
