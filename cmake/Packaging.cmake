@@ -41,6 +41,12 @@ if(UNIX)
   install(FILES "${man_page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
 
+# Every install writes its list of the files it put in place to the build
+# directory, last. The list a `sudo cmake --install` left there belongs to
+# root, and writing it anew would stop the next install as the directory's
+# own user (`--prefix ~/.local`): it is removed first, which that user may.
+install(CODE "file(REMOVE \"${PROJECT_BINARY_DIR}/install_manifest.txt\")")
+
 # The package's maintainer, "Name <address>". Left empty, tools/deb.sh takes
 # DEBFULLNAME and DEBEMAIL from its environment, as Debian's tools do.
 set(KORVANEX_MAINTAINER "" CACHE STRING

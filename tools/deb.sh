@@ -5,8 +5,9 @@
 #
 #   tools/deb.sh [BUILD_DIR [ARCHITECTURE [OUT_DIR]]]
 #
-# (defaults: build/release, the architecture dpkg reports, BUILD_DIR) and
-# prints the package's path. The package holds what `cmake --install` puts
+# (defaults: build/release, the architecture dpkg reports, the current
+# directory) and prints the package's path. The build directory is only
+# read, so it may belong to root after a `sudo cmake --install`. The package holds what `cmake --install` puts
 # under /usr, plus what Debian asks of every package: the copyright in the
 # machine-readable format, the changelog made from CHANGELOG.md, the README,
 # and the one lintian override, for the static link.
@@ -26,7 +27,7 @@ fail() {
 
 build=$(realpath "${1:-$root/build/release}")
 architecture=${2:-$(dpkg --print-architecture)}
-out=$(realpath "${3:-$build}")
+out=$(realpath "${3:-.}")
 
 # The maintainer, checked for the one form Debian accepts.
 maintainer_of() {
@@ -126,7 +127,17 @@ fi
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 tree="$stage/korvanex"
-DESTDIR="$tree" cmake --install "$build" --prefix /usr >/dev/null
+# The build's install script, run from a copy that writes and removes its
+# list of the files installed in the staging directory instead of the build
+# directory; it still reads the files to install from the build.
+sed -e "s|file(WRITE \"$build/|file(WRITE \"$stage/|" \
+  -e "s|file(REMOVE \"$build/|file(REMOVE \"$stage/|" \
+  "$build/cmake_install.cmake" >"$stage/cmake_install.cmake"
+for writes in "file(WRITE \"$build/" "file(REMOVE \"$build/"; do
+  ! grep -qF "$writes" "$stage/cmake_install.cmake" ||
+    fail "cannot keep the install script from writing in $build"
+done
+DESTDIR="$tree" cmake -DCMAKE_INSTALL_PREFIX=/usr -P "$stage/cmake_install.cmake" >/dev/null
 
 doc="$tree/usr/share/doc/korvanex"
 mkdir -p "$doc" "$tree/usr/share/lintian/overrides"

@@ -4,6 +4,7 @@
 #include "run/config.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "run/console.h"
@@ -14,6 +15,27 @@ namespace {
 
 constexpr char kEndOfFile = '\x1A';
 
+// The byte-order marks a Windows editor may put at the start of the file.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+// True when `start` is the start of a byte-order mark, not yet all of it.
+bool begins_a_mark(std::string_view start) {
+  return std::ranges::any_of(
+      std::array{kUtf8Mark, kUtf16LeMark, kUtf16BeMark},
+      [start](std::string_view mark) {
+        return start.size() < mark.size() && mark.starts_with(start);
+      });
+}
+
+// `line` as DOS names the file: without the spaces at its end, which a DOS
+// or Windows file name cannot hold, so opening "NEWS.ANS " opens NEWS.ANS.
+std::string dos_file_name(std::string_view line) {
+  const std::size_t last = line.find_last_not_of(' ');
+  return std::string(line.substr(0, last == std::string_view::npos ? 0 : last + 1));
+}
+
 constexpr const char* kColorPrompt =
     "Please Enter Color Bulletin Name & Path.\n=>";
 constexpr const char* kAsciiPrompt =
@@ -21,16 +43,22 @@ constexpr const char* kAsciiPrompt =
 
 // Feeds what is left of `file` to `reader`; returns the read error.
 int read_config_stream(std::FILE* file, ConfigReader& reader) {
-  return read_stream(file,
-                     [&reader](std::string_view bytes) { return reader.take(bytes); });
+  const int error = read_stream(
+      file, [&reader](std::string_view bytes) { return reader.take(bytes); });
+  reader.finish();
+  return error;
 }
 
 // Takes the paths from a reader that has read the whole file, or reports why
-// it cannot: the file's read error, or a line that is too long.
+// it cannot: the file's read error, UTF-16 text, or a line that is too long.
 bool take_paths(const ConfigReader& reader, int read_error,
                 BulletinPaths& paths, std::FILE* out) {
   if (read_error != 0) {
     report_error(out, "Error reading", kConfigName, read_error);
+    return false;
+  }
+  if (reader.utf16()) {
+    report_utf16_config(out);
     return false;
   }
   if (reader.line_too_long() != 0) {
@@ -63,20 +91,22 @@ void give_up_new_file(std::FILE* file) {
 }
 
 // The first-run dialog: creates the file before asking, stores the answers
-// and reads them back, so the run uses exactly what was stored.
+// and reads them back into `paths`, so the run uses exactly what was stored
+// and nothing of the answers that the file does not give back.
 bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
   std::FILE* file = nullptr;
   if (const int error = create_new_file(kConfigName, file); error != 0) {
     report_error(out, "Error creating", kConfigName, error);
     return false;
   }
+  BulletinPaths answers;
   Bulletin too_long = Bulletin::kColor;
-  if (!ask_paths(in, out, paths, too_long)) {
+  if (!ask_paths(in, out, answers, too_long)) {
     give_up_new_file(file);
     report_long_answer(out, too_long);
     return false;
   }
-  if (const int error = write_stream(file, config_file_bytes(paths));
+  if (const int error = write_stream(file, config_file_bytes(answers));
       error != 0) {
     // A half-written file would only lead to the configuration error next
     // time.
@@ -89,7 +119,35 @@ bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
 
 }  // namespace
 
-bool ConfigReader::take(char byte) {
+bool ConfigReader::take_start(char byte) {
+  held_.push_back(byte);
+  if (held_ == kUtf16LeMark || held_ == kUtf16BeMark) {
+    mark_settled_ = true;
+    utf16_ = true;
+    done_ = true;
+    return false;
+  }
+  if (held_ == kUtf8Mark) {
+    mark_settled_ = true;
+    held_.clear();
+    return true;
+  }
+  if (begins_a_mark(held_)) return true;
+  return release_held();
+}
+
+bool ConfigReader::release_held() {
+  mark_settled_ = true;
+  const std::string held = std::move(held_);
+  held_.clear();
+  return std::ranges::all_of(held, [this](char byte) { return take_text(byte); });
+}
+
+void ConfigReader::finish() {
+  if (!mark_settled_) (void)release_held();
+}
+
+bool ConfigReader::take_text(char byte) {
   if (done_) return false;
   if (byte == kEndOfFile) {
     done_ = true;
@@ -114,14 +172,22 @@ bool ConfigReader::take(char byte) {
   return true;
 }
 
+bool ConfigReader::take(char byte) { return take(std::string_view(&byte, 1)); }
+
 bool ConfigReader::take(std::string_view bytes) {
-  return std::ranges::all_of(bytes, [this](char byte) { return take(byte); });
+  if (done_) return false;
+  // Only the first bytes of the file are looked at one by one for a mark;
+  // every byte after goes straight to the text.
+  for (; !mark_settled_ && !bytes.empty(); bytes.remove_prefix(1)) {
+    if (!take_start(bytes.front())) return false;
+  }
+  return std::ranges::all_of(bytes, [this](char byte) { return take_text(byte); });
 }
 
 void ConfigReader::fill(BulletinPaths& paths) const {
-  if (line_too_long_ != 0) return;
-  if (seen_[0]) paths.color_name = text_[0];
-  if (seen_[1]) paths.ascii_name = text_[1];
+  if (line_too_long_ != 0 || utf16_) return;
+  if (seen_[0]) paths.color_name = dos_file_name(text_[0]);
+  if (seen_[1]) paths.ascii_name = dos_file_name(text_[1]);
 }
 
 ConfigRead read_config(std::string_view bytes, BulletinPaths& paths,
@@ -132,7 +198,9 @@ ConfigRead read_config(std::string_view bytes, BulletinPaths& paths,
     ++result.used;
     if (!reader.take(byte)) break;
   }
+  reader.finish();
   result.line_too_long = reader.line_too_long();
+  result.utf16 = reader.utf16();
   reader.fill(paths);
   return result;
 }
@@ -168,6 +236,7 @@ bool ask_paths(std::FILE* in, std::FILE* out, BulletinPaths& answers,
 }
 
 bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
+  paths = BulletinPaths{};
   std::FILE* file = nullptr;
   const int error = open_for_reading(kConfigName, file);
   if (error == ENOENT) return create_by_dialog(in, out, paths);

@@ -42,26 +42,48 @@ class LineLength {
 // them, and wants none beyond what the run uses. Every CR is
 // dropped, 0x1A ends the file, the first line is the color path and the
 // second the ASCII path, each without its line end; reading stops at the end
-// of the second line. A line longer than the bound ends the reading too, and
-// then no path is taken at all: a path cut short would name another file.
+// of the second line. Each path is the file name DOS would open: spaces at
+// the end of its line are not part of it. A UTF-8 byte-order mark at the
+// start of the file is not part of any line; a UTF-16 one ends the reading,
+// as such a file holds no path a run could take. A line longer than the
+// bound ends the reading too, and then no path is taken at all: a path cut
+// short would name another file.
 class ConfigReader {
  public:
   explicit ConfigReader(std::size_t max_line = kMaxLineBytes) : length_(max_line) {}
   // Takes the file's next byte; false once no more are wanted: the second
-  // line has ended, 0x1A has ended the file, or a line is too long.
+  // line has ended, 0x1A has ended the file, a line is too long or the file
+  // is UTF-16 text. The first bytes are held back while they may still begin
+  // a byte-order mark.
   bool take(char byte);
   // Takes the file's next bytes in order, as take(char) does each; false once
   // no more are wanted.
   bool take(std::string_view bytes);
+  // Tells the reader that the file has ended: the bytes held back as the
+  // start of a byte-order mark that never came are read as text.
+  void finish();
   // 1 or 2 when that line was longer than the bound, else 0.
   int line_too_long() const { return line_too_long_; }
+  // True when the file starts with a UTF-16 byte-order mark.
+  bool utf16() const { return utf16_; }
   // Puts the paths read into `paths`: each line that had a character left to
   // read replaces its field, the others leave theirs as it was. Changes
-  // nothing when a line was too long.
+  // nothing when a line was too long or the file is UTF-16 text.
   void fill(BulletinPaths& paths) const;
 
  private:
+  // Takes one of the file's first bytes, while it is not known whether they
+  // are a byte-order mark, as take does.
+  bool take_start(char byte);
+  // Takes one byte of the text after any byte-order mark, as take does.
+  bool take_text(char byte);
+  // Reads the bytes held back as text; false once no more are wanted.
+  bool release_held();
+
   LineLength length_;
+  std::string held_;            // the file's first bytes, while they may begin a mark
+  bool mark_settled_ = false;  // whether the file starts with a mark is known
+  bool utf16_ = false;
   std::size_t line_ = 0;  // 0 the color line, 1 the ASCII line, 2 both read
   bool done_ = false;
   int line_too_long_ = 0;
@@ -73,6 +95,7 @@ class ConfigReader {
 struct ConfigRead {
   std::size_t used = 0;   // how many bytes, from the first, it took
   int line_too_long = 0;  // 1 or 2 for a line longer than the bound, else 0
+  bool utf16 = false;     // the file starts with a UTF-16 byte-order mark
 };
 
 // Reads `bytes`, a whole configuration file, into `paths` as ConfigReader
@@ -97,7 +120,9 @@ bool ask_paths(std::FILE* in, std::FILE* out, BulletinPaths& answers,
                Bulletin& too_long);
 
 // Fills `paths` from KORVANEX.CFG in the current directory, first creating it
-// through the dialog when it does not exist. An existing file is never
-// rewritten. On failure prints one line naming KORVANEX.CFG, or the answer
-// that was too long, and the reason to `out` and returns false.
+// through the dialog when it does not exist: the paths are always the ones
+// the file gives back, on a first run as on every later one. An existing
+// file is never rewritten. On failure prints one line naming KORVANEX.CFG,
+// or the answer that was too long, and the reason to `out` and returns
+// false.
 bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths);

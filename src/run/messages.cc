@@ -52,6 +52,11 @@ void report_long_line(std::FILE* out, int line) {
                          std::to_string(kMaxLineBytes) + " bytes\n");
 }
 
+void report_utf16_config(std::FILE* out) {
+  write_console(out, std::string("Error reading ") + kConfigName +
+                         ": the file is UTF-16 text; save it as plain text\n");
+}
+
 void report_long_answer(std::FILE* out, Bulletin which) {
   write_console(out, std::string("Error reading standard input: the ") +
                          std::string(bulletin_name(which)) +

@@ -23,6 +23,11 @@ void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
 // reads, "Error reading KORVANEX.CFG: line 1 is longer than 65536 bytes".
 void report_long_line(std::FILE* out, int line);
 
+// One line: KORVANEX.CFG is UTF-16 text, which holds no path a run can take,
+// "Error reading KORVANEX.CFG: the file is UTF-16 text; save it as plain
+// text".
+void report_utf16_config(std::FILE* out);
+
 // One line: the first-run answer for the bulletin `which` is longer than a
 // run reads, "Error reading standard input: the color bulletin's path is
 // longer than 65536 bytes".

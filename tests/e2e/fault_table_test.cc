@@ -58,6 +58,13 @@ const std::string kColorAnswerTooLong =
 const std::string kAsciiAnswerTooLong =
     "Error reading standard input: the ASCII bulletin's path is longer than 65536 bytes\n";
 
+// KORVANEX.CFG saved as UTF-16 text, with its byte-order mark, either way
+// round, and what a run says of it.
+const std::string kUtf16LeCfg = std::string("\xFF\xFEn\0e\0w\0s\0.\0a\0n\0s\0\r\0\n\0", 22);
+const std::string kUtf16BeCfg = std::string("\xFE\xFF\0n\0e\0w\0s\0.\0a\0n\0s\0\r\0\n", 22);
+const std::string kUtf16Text =
+    "Error reading KORVANEX.CFG: the file is UTF-16 text; save it as plain text\n";
+
 // Every run in the table gets no more memory than this, whatever its input.
 constexpr std::size_t kMemoryLimitMb = 64;
 
@@ -353,6 +360,54 @@ const FaultCase kCases[] = {
      .status = 0,
      .err_empty_under_wine = true,
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
+
+    // KORVANEX.CFG as a hand edit on DOS or Windows leaves it. Spaces at the
+    // end of a path are not part of a DOS file name: the bulletins the board
+    // shows are replaced, and no file "news.ans " appears beside them.
+    {.name = "spaces after both paths",
+     .cfg = "news.ans  \r\nnews.asc \r\n",
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .after = {{"KORVANEX.CFG", "news.ans  \r\nnews.asc \r\n"},
+               {"news.ans", kNewColor},
+               {"news.asc", kNewAscii}}},
+    {.name = "a space typed after the first answer",
+     .cfg = std::nullopt,
+     .input = "news.ans \nnews.asc\n",
+     .status = 0,
+     .out = kPrompts + kSuccessOutput,
+     .after = {{"KORVANEX.CFG", "news.ans \r\nnews.asc"},
+               {"news.ans", kNewColor},
+               {"news.asc", kNewAscii}}},
+    // "UTF-8 with BOM", as Windows editors may save it.
+    {.name = "UTF-8 byte-order mark",
+     .cfg = "\xEF\xBB\xBFnews.ans\r\nnews.asc",
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .after = {{"KORVANEX.CFG", "\xEF\xBB\xBFnews.ans\r\nnews.asc"},
+               {"news.ans", kNewColor},
+               {"news.asc", kNewAscii}}},
+    // UTF-16, as Windows PowerShell 5 writes with ">": nothing is written.
+    {.name = "UTF-16 little-endian text",
+     .cfg = kUtf16LeCfg,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .out = kUtf16Text,
+     .after = {{"KORVANEX.CFG", kUtf16LeCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
+    {.name = "UTF-16 big-endian text",
+     .cfg = kUtf16BeCfg,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .out = kUtf16Text,
+     .after = {{"KORVANEX.CFG", kUtf16BeCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
+    // A 0x1A typed into an answer ends the stored file there: the first run
+    // fails as every later run will, and writes no bulletin from the second
+    // answer, which the file no longer gives back.
+    {.name = "0x1A typed in the first answer",
+     .cfg = std::nullopt,
+     .input = "a\x1A" "b\nc\n",
+     .out = kPrompts + empty_path_error("ASCII"),
+     .after = {{"KORVANEX.CFG", "a\x1A" "b\r\nc"}, {"a", kNewColor}}},
 };
 
 // Names the case in test reports instead of dumping its bytes.

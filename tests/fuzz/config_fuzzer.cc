@@ -6,6 +6,7 @@
 // that the refusal of a line too long is checked as closely as the paths. A
 // mismatch stops the fuzzer with a crash, the input kept as its witness.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,7 +29,40 @@ struct Expected {
   BulletinPaths paths;
   int line_too_long = 0;
   std::size_t used = 0;
+  bool utf16 = false;
 };
+
+// The byte-order marks: UTF-8's, and UTF-16's either way round.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Marks[] = {"\xFF\xFE", "\xFE\xFF"};
+
+// True when `bytes` start with `mark`.
+bool starts_with(std::string_view bytes, std::string_view mark) {
+  return bytes.substr(0, mark.size()) == mark;
+}
+
+// True when `bytes` start with a UTF-16 byte-order mark.
+bool starts_utf16(std::string_view bytes) {
+  return starts_with(bytes, kUtf16Marks[0]) || starts_with(bytes, kUtf16Marks[1]);
+}
+
+// How many of the first bytes of `bytes` are the start of a mark, short of
+// all of it: until the byte after them, they may still be one.
+std::size_t mark_start(std::string_view bytes) {
+  std::size_t longest = 0;
+  for (const std::string_view mark : {kUtf8Mark, kUtf16Marks[0], kUtf16Marks[1]}) {
+    for (std::size_t n = mark.size() - 1; n > longest; --n) {
+      if (starts_with(bytes, mark.substr(0, n))) longest = n;
+    }
+  }
+  return longest;
+}
+
+// `path` without the spaces at its end, which a DOS file name cannot hold.
+std::string without_trailing_spaces(std::string path) {
+  while (!path.empty() && path.back() == ' ') path.pop_back();
+  return path;
+}
 
 // Stops the run as a crash when `ok` is false.
 void require(bool ok) {
@@ -51,20 +85,33 @@ std::string without_crs(std::string_view raw) {
   return path;
 }
 
-// The reading rules, stated on whole lines: the file ends at its first 0x1A,
-// which is read, or at its end; the first two lines, split at LF, are the
-// paths with every CR dropped; whatever follows the second LF is not read. A
-// line too long stops the reading at the first byte that shows it: the one
-// past the bound, or the one after that when the one past the bound is a CR.
-// A field whose line has no byte but CRs left to read keeps its old value.
-Expected expected_reading(std::string_view bytes, std::size_t bound,
+// The reading rules, stated on whole lines: a file that starts with a UTF-16
+// byte-order mark is refused after its two bytes, with no path taken; a
+// UTF-8 byte-order mark at the start is no part of the text. The text ends
+// at its first 0x1A, which is read, or at its end; the first two lines,
+// split at LF, are the paths with every CR dropped and then the spaces at
+// their end; whatever follows the second LF is not read. A line too long
+// stops the reading at the first byte that shows it: the one past the bound,
+// or the one after that when the one past the bound is a CR; but a byte that
+// may still begin a mark is only seen for what it is at the byte after it,
+// or at the end of the file. A field whose line has no byte but CRs left to
+// read keeps its old value.
+Expected expected_reading(std::string_view file, std::size_t bound,
                           const BulletinPaths& before) {
-  Expected expected{before, 0, 0};
+  Expected expected{before, 0, 0, false};
+  if (starts_utf16(file)) {
+    expected.utf16 = true;
+    expected.used = 2;
+    return expected;
+  }
+  const std::size_t skipped = starts_with(file, kUtf8Mark) ? kUtf8Mark.size() : 0;
+  const std::size_t seen_at = std::min(mark_start(file) + 1, file.size());
+  const std::string_view bytes = file.substr(skipped);
   const std::size_t eof_mark = bytes.find('\x1A');
   const std::string_view text = bytes.substr(0, eof_mark);
   // The file ends, at a 0x1A (taken) or at its last byte, unless the second
   // line's LF comes first.
-  expected.used = eof_mark == std::string_view::npos ? bytes.size() : eof_mark + 1;
+  expected.used = skipped + (eof_mark == std::string_view::npos ? bytes.size() : eof_mark + 1);
   std::string* const fields[2] = {&expected.paths.color_name, &expected.paths.ascii_name};
   std::string paths[2];
   bool seen[2] = {false, false};
@@ -75,14 +122,16 @@ Expected expected_reading(std::string_view bytes, std::size_t bound,
     const std::string_view raw = text.substr(start, end - start);
     if (too_long(raw, bound)) {
       expected.line_too_long = line + 1;
-      expected.used = start + bound + (raw[bound] == '\r' ? 2 : 1);
+      expected.used =
+          std::max(skipped + start + bound + (raw[bound] == '\r' ? 2 : 1), seen_at);
       return expected;
     }
     paths[line] = without_crs(raw);
     seen[line] = lf != std::string_view::npos || !paths[line].empty();
+    paths[line] = without_trailing_spaces(paths[line]);
     if (lf == std::string_view::npos) break;
     start = lf + 1;
-    if (line == 1) expected.used = start;
+    if (line == 1) expected.used = skipped + start;
   }
   for (int line = 0; line < 2; ++line) {
     if (seen[line]) *fields[line] = paths[line];
@@ -115,24 +164,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ConfigRead result = read_config(bytes, read, bound);
     const Expected expected = expected_reading(bytes, bound, before);
     require(result.line_too_long == expected.line_too_long);
+    require(result.utf16 == expected.utf16);
     require(result.used == expected.used);
     require(read.color_name == expected.paths.color_name);
     require(read.ascii_name == expected.paths.ascii_name);
   }
 
-  // What the dialog stores reads back as the very paths it was given, or,
-  // when one is longer than the bound, is refused at that line.
+  // What the dialog stores reads back as the paths it was given, as DOS
+  // names the files: without the spaces at their end, and the first without
+  // a UTF-8 byte-order mark at its start. A first path that starts with a
+  // UTF-16 mark makes the file UTF-16 text; a path longer than the bound is
+  // refused at its line.
   const BulletinPaths stored = storable_paths(bytes);
+  const bool utf16 = starts_utf16(stored.color_name);
+  const std::string color = starts_with(stored.color_name, kUtf8Mark)
+                                ? stored.color_name.substr(kUtf8Mark.size())
+                                : stored.color_name;
   for (const std::size_t bound : kBounds) {
     BulletinPaths back;
     const ConfigRead result = read_config(config_file_bytes(stored), back, bound);
-    const int too_long = stored.color_name.size() > bound   ? 1
+    const int too_long = utf16                              ? 0
+                         : color.size() > bound             ? 1
                          : stored.ascii_name.size() > bound ? 2
                                                             : 0;
+    require(result.utf16 == utf16);
     require(result.line_too_long == too_long);
-    if (too_long == 0) {
-      require(back.color_name == stored.color_name);
-      require(back.ascii_name == stored.ascii_name);
+    if (!utf16 && too_long == 0) {
+      require(back.color_name == without_trailing_spaces(color));
+      require(back.ascii_name == without_trailing_spaces(stored.ascii_name));
     }
   }
   return 0;

@@ -252,4 +252,83 @@ TEST(AskPaths, StopsAtAnAnswerLongerThanTheBound) {
   }
 }
 
+// Reads `c.bytes` over the paths "old.ans" and "old.asc" and checks that
+// it gives the paths of `c`, with no line too long and no UTF-16 text.
+void expect_reading(const ReadCase& c) {
+  BulletinPaths paths{"old.ans", "old.asc"};
+  const ConfigRead read = read_config(c.bytes, paths);
+  EXPECT_FALSE(read.utf16) << c.name;
+  EXPECT_EQ(read.line_too_long, 0) << c.name;
+  EXPECT_EQ(paths.color_name, c.color) << c.name;
+  EXPECT_EQ(paths.ascii_name, c.ascii) << c.name;
+}
+
+// Each path is the file DOS would open: spaces at the end of its line are
+// not part of a DOS or Windows file name; every other byte stays.
+TEST(ReadConfig, DropsTheSpacesAtTheEndOfEachPath) {
+  const ReadCase cases[] = {
+      {"spaces before each line end", "NEWS.ANS \r\nNEWS.ASC  \r\n", "NEWS.ANS", "NEWS.ASC"},
+      {"spaces at the end of the file", "a.ans\nb.asc   ", "a.ans", "b.asc"},
+      {"a space before 0x1A", "a.ans\r\nb.asc \x1A" "c", "a.ans", "b.asc"},
+      {"spaces around a CR", "a.ans \r \r\nb", "a.ans", "b"},
+      {"spaces inside and in front kept", " my news.ans\r\n b", " my news.ans", " b"},
+      {"a tab at the end kept", "a.ans\t\r\nb", "a.ans\t", "b"},
+      {"a line of spaces is an empty path", "   \r\n  ", "", ""},
+  };
+  for (const auto& c : cases) expect_reading(c);
+}
+
+// A UTF-8 byte-order mark at the start of the file belongs to no line; the
+// same bytes anywhere else, or only the start of them, are path bytes.
+TEST(ReadConfig, SkipsAUtf8ByteOrderMarkAtTheStart) {
+  const ReadCase cases[] = {
+      {"mark before the first path", "\xEF\xBB\xBF" "C:\\BBS\\NEWS.ANS\r\nC:\\BBS\\NEWS.ASC",
+       "C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC"},
+      {"mark before an empty first line", "\xEF\xBB\xBF\r\nb", "", "b"},
+      {"a second mark is kept", "\xEF\xBB\xBF\xEF\xBB\xBF" "a\nb", "\xEF\xBB\xBF" "a", "b"},
+      {"a mark in the second line is kept", "a\n\xEF\xBB\xBF" "b", "a", "\xEF\xBB\xBF" "b"},
+      {"a mark after a CR is kept", "\r\xEF\xBB\xBF" "a\nb", "\xEF\xBB\xBF" "a", "b"},
+      {"the start of a mark is kept", "\xEF\xBB" "a\nb", "\xEF\xBB" "a", "b"},
+      {"a file of a mark's first byte", "\xEF", "\xEF", "old.asc"},
+      {"a file of a UTF-16 mark's first byte", "\xFF", "\xFF", "old.asc"},
+      {"a file of the mark alone has no line to read", "\xEF\xBB\xBF", "old.ans", "old.asc"},
+  };
+  for (const auto& c : cases) expect_reading(c);
+  // The mark counts against no line's bound.
+  BulletinPaths paths;
+  const ConfigRead read = read_config("\xEF\xBB\xBF" "abcd\r\nwxyz", paths, 4);
+  EXPECT_EQ(read.line_too_long, 0);
+  EXPECT_EQ(paths.color_name, "abcd");
+  EXPECT_EQ(paths.ascii_name, "wxyz");
+}
+
+// A file that starts with a UTF-16 byte-order mark is refused at the mark,
+// whatever follows it and whatever the bound, and no path is taken.
+TEST(ReadConfig, RefusesUtf16Text) {
+  struct {
+    const char* name;
+    std::string bytes;
+    bool utf16;
+  } const cases[] = {
+      {"little-endian", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), true},
+      {"big-endian", std::string("\xFE\xFF\0" "a\0\r\0\n\0b", 10), true},
+      {"the mark alone", "\xFF\xFE", true},
+      {"a mark not at the start", "a\xFF\xFE\nb", false},
+      {"after a UTF-8 mark", "\xEF\xBB\xBF\xFF\xFE\nb", false},
+      {"the same byte twice", "\xFF\xFF\nb", false},
+  };
+  for (const std::size_t bound : {kMaxLineBytes, std::size_t{0}}) {
+    for (const auto& c : cases) {
+      BulletinPaths paths{"old.ans", "old.asc"};
+      const ConfigRead read = read_config(c.bytes, paths, bound);
+      EXPECT_EQ(read.utf16, c.utf16) << c.name << ", bound " << bound;
+      if (c.utf16) {
+        EXPECT_EQ(read.used, 2U) << c.name;
+        EXPECT_EQ(paths.color_name, "old.ans") << c.name;
+        EXPECT_EQ(paths.ascii_name, "old.asc") << c.name;
+      }
+    }
+  }
+}
+
 }  // namespace
