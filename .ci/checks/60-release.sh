@@ -5,7 +5,8 @@
 # the last commit at different paths (the second with another umask and
 # time zone), gives byte-identical dist/ trees. Each dist/ passes
 # sha256sum -c, names its files after the project version, holds in its
-# archives the files the README lists, and its Debian packages pass lintian.
+# archives the files the README lists, ships only hardened programs
+# (tools/check-hardening.sh), and its Debian packages pass lintian.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/packages.sh
@@ -69,6 +70,9 @@ for file in "$dist"/*; do
   esac
 done
 (cd "$dist" && sha256sum --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
+
+# Every shipped program carries the protections it is built with.
+tools/check-hardening.sh "$dist" || fail "a shipped program lacks a protection"
 
 # The archives hold what the README says, in the folder korvanex-<version>/,
 # and each archived program is the one its package installs.
