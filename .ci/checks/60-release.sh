@@ -3,10 +3,12 @@
 # SPDX-License-Identifier: MIT
 # The release is reproducible: tools/release.sh, run in two clean clones of
 # the last commit at different paths (the second with another umask and
-# time zone), gives byte-identical dist/ trees. Each dist/ passes
-# sha256sum -c, names its files after the project version, holds in its
-# archives the files the README lists, ships only hardened programs
-# (tools/check-hardening.sh), and its Debian packages pass lintian.
+# time zone), gives byte-identical dist/ trees, their build records
+# included. Each dist/ passes sha256sum -c, names its files after the
+# project version, holds a build record of the commit and of the packages
+# installed here, holds in its archives the files the README lists, ships
+# only hardened programs (tools/check-hardening.sh), and its Debian
+# packages pass lintian.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/packages.sh
@@ -43,10 +45,35 @@ fi
 
 version=$(cat "$first/build/release/VERSION")
 dist="$first/dist"
+
+# The build record of each release is the same, names the commit released
+# and its time, and every package it lists is installed here at the version
+# it gives.
+check_build_record() {
+  local record="$1/dist/korvanex-$version.buildinfo" other="$2/dist/korvanex-$version.buildinfo"
+  [ -f "$record" ] || fail "${record##*/dist/} is missing"
+  cmp "$record" "$other" || fail "the two releases have different build records"
+  grep -qx "Commit: $(git -C "$1" rev-parse HEAD)" "$record" || fail "${record##*/} names another commit"
+  grep -qx "Source-Date-Epoch: $(git -C "$1" log -1 --format=%ct)" "$record" ||
+    fail "${record##*/} gives another Source-Date-Epoch than the commit's time"
+  local listed=0 name wanted installed native
+  native=$(dpkg --print-architecture)
+  while read -r name wanted; do
+    installed=$(dpkg-query -W -f='${Architecture} ${Version}\n' "$name" 2>/dev/null |
+      awk -v native="$native" '$1 == native || $1 == "all" { print $2 }')
+    installed=${installed:-none}
+    [ "$installed" = "$wanted" ] || fail "${record##*/} lists $name $wanted, but $installed is installed"
+    listed=$((listed + 1))
+  done < <(sed -n 's/^ \([^ ]*\) (= \([^)]*\)),\?$/\1 \2/p' "$record")
+  for name in libc6-dev libstdc++-12-dev binutils cmake gzip dpkg; do
+    grep -q "^ $name (= " "$record" || fail "${record##*/} does not list $name"
+  done
+  echo "60-release: ${record##*/} names the commit, its time and $listed installed packages"
+}
 # Each Linux archive beside the Debian architecture of its package.
 linux_platforms=(x86_64:amd64 aarch64:arm64 armhf:armhf i686:i386)
 windows_platforms=(x86_64 i686)
-expected_files=(SHA256SUMS)
+expected_files=(SHA256SUMS "korvanex-$version.buildinfo")
 for pair in "${linux_platforms[@]}"; do
   expected_files+=("korvanex-$version-linux-${pair%%:*}.tar.gz" "korvanex_${version}_${pair##*:}.deb")
 done
@@ -65,11 +92,12 @@ for file in "$dist"/*; do
   [ "$name" = SHA256SUMS ] || grep -q "  $name\$" "$dist/SHA256SUMS" ||
     fail "SHA256SUMS does not list $name"
   case "$name" in
-    SHA256SUMS | korvanex-"$version"-* | korvanex_"$version"_*.deb) ;;
+    SHA256SUMS | korvanex-"$version"-* | korvanex-"$version".buildinfo | korvanex_"$version"_*.deb) ;;
     *) fail "dist/$name is not named after version $version" ;;
   esac
 done
 (cd "$dist" && sha256sum --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
+check_build_record "$first" "$second"
 
 # Every shipped program carries the protections it is built with.
 tools/check-hardening.sh "$dist" || fail "a shipped program lacks a protection"
