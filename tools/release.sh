@@ -6,9 +6,12 @@
 # package where the target has a Debian architecture, the build record
 # korvanex-<version>.buildinfo (the commit, the time and the Debian
 # packages the bytes come from), and SHA256SUMS over all of them; one line
-# per file made. Every file carries SOURCE_DATE_EPOCH (the last commit's
-# time unless set) as its time, so two runs on the same commit with the
-# same packages give the same bytes wherever the checkout lies.
+# per file made. With a signing key (KORVANEX_SIGNING_KEY, or gpg's default
+# secret key) it signs SHA256SUMS into SHA256SUMS.asc; without one it says
+# in one line that the release is unsigned. Every file carries
+# SOURCE_DATE_EPOCH (the last commit's time unless set) as its time, so two
+# runs on the same commit with the same packages give the same bytes
+# wherever the checkout lies; the signature alone holds the time of signing.
 #
 # The package's maintainer is DEBFULLNAME and DEBEMAIL when both are set,
 # else the author of the last commit. Build logs go to build/release-logs/.
@@ -212,6 +215,31 @@ write_build_record() {
   made "$record"
 }
 
+# Signs dist/SHA256SUMS into dist/SHA256SUMS.asc, a detached ASCII-armoured
+# OpenPGP signature, with the key KORVANEX_SIGNING_KEY names or else gpg's
+# default secret key; with neither, says in one line that the release is
+# unsigned.
+sign_checksums() {
+  local key=${KORVANEX_SIGNING_KEY:-} secret_keys="" signer=()
+  if [ -n "$key" ]; then
+    need_packages gnupg
+    signer=(--local-user "$key")
+  else
+    if command -v gpg >/dev/null && [ -d "${GNUPGHOME:-$HOME/.gnupg}" ]; then
+      secret_keys=$(gpg --batch --list-secret-keys --with-colons 2>/dev/null || true)
+    fi
+    if ! grep -q '^sec:' <<<"$secret_keys"; then
+      echo "release.sh: no signing key (KORVANEX_SIGNING_KEY, or a secret key of gpg's); the release is unsigned" >&2
+      return 0
+    fi
+  fi
+  gpg --batch --yes --armor --detach-sign "${signer[@]}" \
+    --output dist/SHA256SUMS.asc dist/SHA256SUMS ||
+    fail "gpg cannot sign dist/SHA256SUMS${key:+ with the key $key}"
+  normalise_tree dist
+  made dist/SHA256SUMS.asc
+}
+
 # --- The release ---------------------------------------------------------
 
 # What every release runs besides the toolchains.
@@ -236,3 +264,4 @@ for row in "${targets[@]}"; do
 done
 write_build_record
 write_checksums
+sign_checksums
