@@ -96,7 +96,7 @@ check_pe() {
   echo "${bin##*/}: ${format}, imports $(tr '\n' ' ' <<<"$dlls")"
   for dll in $dlls; do
     case "${dll,,}" in
-      kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
+      kernel32.dll | advapi32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
       *) fail "$bin needs ${dll}, which Windows does not provide" ;;
     esac
   done

@@ -3,10 +3,15 @@
 # SPDX-License-Identifier: MIT
 # Makes a release of the checked-out commit into dist/: for every target in
 # the table below an archive of the program and its documents, the Debian
-# package where the target has a Debian architecture, and SHA256SUMS over
-# all of them; one line per file made. Every file carries SOURCE_DATE_EPOCH
-# (the last commit's time unless set) as its time, so two runs on the same
-# commit give the same bytes wherever the checkout lies.
+# package where the target has a Debian architecture, the build record
+# korvanex-<version>.buildinfo (the commit, the time and the Debian
+# packages the bytes come from), and SHA256SUMS over all of them; one line
+# per file made. With a signing key (KORVANEX_SIGNING_KEY, or gpg's default
+# secret key) it signs SHA256SUMS into SHA256SUMS.asc; without one it says
+# in one line that the release is unsigned. Every file carries
+# SOURCE_DATE_EPOCH (the last commit's time unless set) as its time, so two
+# runs on the same commit with the same packages give the same bytes
+# wherever the checkout lies; the signature alone holds the time of signing.
 #
 # The package's maintainer is DEBFULLNAME and DEBEMAIL when both are set,
 # else the author of the last commit. Build logs go to build/release-logs/.
@@ -133,10 +138,114 @@ write_checksums() {
   made dist/SHA256SUMS
 }
 
+# The Debian packages the release's bytes come from, as installed here: the
+# packages named on the command line and everything they depend on,
+# alternatives and virtual packages resolved to what is installed, one
+# "name (= version)" a line, sorted. Packages of foreign architectures
+# (Wine's i386 ones) build nothing and are left out.
+installed_closure() {
+  dpkg-query -W -f='${db:Status-Abbrev}\t${Package}\t${Architecture}\t${Version}\t${Provides}\t${Pre-Depends}, ${Depends}\n' |
+    LC_ALL=C awk -F '\t' -v roots="$*" -v native="$(dpkg --print-architecture)" '
+      # Queues the installed package called name, or every installed provider
+      # of it.
+      function want(name,  count, providers, i) {
+        if (name in version) {
+          if (!(name in seen)) { seen[name] = 1; queue[++queued] = name }
+        } else if (name in provided) {
+          count = split(provided[name], providers, " ")
+          for (i = 1; i <= count; i++) want(providers[i])
+        }
+      }
+      $1 ~ /^ii/ && ($3 == native || $3 == "all") {
+        version[$2] = $4
+        depends[$2] = $6
+        count = split($5, provides, ",")
+        for (i = 1; i <= count; i++) {
+          name = provides[i]
+          sub(/^ +/, "", name)
+          sub(/[ :(].*/, "", name)
+          if (name != "") provided[name] = provided[name] " " $2
+        }
+      }
+      END {
+        count = split(roots, names, " ")
+        for (i = 1; i <= count; i++) {
+          if (!(names[i] in version)) { print "not installed: " names[i] > "/dev/stderr"; exit 1 }
+          want(names[i])
+        }
+        for (next_one = 1; next_one <= queued; next_one++) {
+          count = split(depends[queue[next_one]], wanted, /[,|]/)
+          for (i = 1; i <= count; i++) {
+            name = wanted[i]
+            sub(/\(.*\)/, "", name)
+            gsub(/[ \t]/, "", name)
+            sub(/:.*/, "", name)
+            if (name != "") want(name)
+          }
+        }
+        for (i = 1; i <= queued; i++) print queue[i] " (= " version[queue[i]] ")"
+      }' | LC_ALL=C sort
+}
+
+# Writes dist/korvanex-<version>.buildinfo, the record of what this release
+# was built from, in the form of Debian's .buildinfo files: the commit, the
+# time every file carries, the maintainer of the packages and the exact
+# version of every Debian package whose programs or libraries made a byte
+# of it (compilers, binutils, C and C++ libraries, MinGW-w64, CMake, gzip,
+# zip, tar, dpkg with its xz library, and what they depend on).
+write_build_record() {
+  local record="dist/korvanex-$version.buildinfo" commit packages
+  commit=$(git rev-parse HEAD)
+  [ -z "$(git status --porcelain --untracked-files=no)" ] || commit="$commit (with changes in the work tree)"
+  # shellcheck disable=SC2046 # one package name a line
+  packages=$(installed_closure "${release_tools[@]}" $(toolchain_packages)) ||
+    fail "cannot list the installed versions of the release's packages"
+  {
+    echo "Format: 1.0"
+    echo "Source: korvanex"
+    echo "Version: $version"
+    echo "Commit: $commit"
+    echo "Source-Date-Epoch: $SOURCE_DATE_EPOCH"
+    echo "Maintainer: $DEBFULLNAME <$DEBEMAIL>"
+    echo "Build-Architecture: $(dpkg --print-architecture)"
+    echo "Build-Command: tools/release.sh"
+    echo "Installed-Build-Depends:"
+    sed -e 's/^/ /' -e '$!s/$/,/' <<<"$packages"
+  } >"$record"
+  made "$record"
+}
+
+# Signs dist/SHA256SUMS into dist/SHA256SUMS.asc, a detached ASCII-armoured
+# OpenPGP signature, with the key KORVANEX_SIGNING_KEY names or else gpg's
+# default secret key; with neither, says in one line that the release is
+# unsigned.
+sign_checksums() {
+  local key=${KORVANEX_SIGNING_KEY:-} secret_keys="" signer=()
+  if [ -n "$key" ]; then
+    need_packages gnupg
+    signer=(--local-user "$key")
+  else
+    if command -v gpg >/dev/null && [ -d "${GNUPGHOME:-$HOME/.gnupg}" ]; then
+      secret_keys=$(gpg --batch --list-secret-keys --with-colons 2>/dev/null || true)
+    fi
+    if ! grep -q '^sec:' <<<"$secret_keys"; then
+      echo "release.sh: no signing key (KORVANEX_SIGNING_KEY, or a secret key of gpg's); the release is unsigned" >&2
+      return 0
+    fi
+  fi
+  gpg --batch --yes --armor --detach-sign "${signer[@]}" \
+    --output dist/SHA256SUMS.asc dist/SHA256SUMS ||
+    fail "gpg cannot sign dist/SHA256SUMS${key:+ with the key $key}"
+  normalise_tree dist
+  made dist/SHA256SUMS.asc
+}
+
 # --- The release ---------------------------------------------------------
 
+# What every release runs besides the toolchains.
+release_tools=(cmake make git tar gzip zip dpkg coreutils findutils)
 # shellcheck disable=SC2046 # one package name a line
-need_packages cmake make git tar gzip zip dpkg coreutils findutils $(toolchain_packages)
+need_packages "${release_tools[@]}" $(toolchain_packages)
 set_source_date_epoch "$root"
 if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
   DEBFULLNAME=$(git log -1 --format=%an)
@@ -153,4 +262,6 @@ for row in "${targets[@]}"; do
   read -r preset platform kind architecture _ <<<"$row"
   release_target "$preset" "$platform" "$kind" "$architecture"
 done
+write_build_record
 write_checksums
+sign_checksums
