@@ -291,6 +291,20 @@ const FaultCase kCases[] = {
      .cfg = "news.ans\x1A\r\nnews.asc",
      .out = empty_path_error("ASCII"),
      .after = {{"KORVANEX.CFG", "news.ans\x1A\r\nnews.asc"}, {"news.ans", kNewColor}}},
+    // A NUL or a 0x1A typed into an answer is stored as typed, and the first
+    // run reads back what it stored: it fails as every later run will. A
+    // 0x1A ends the stored file there, so no bulletin is written from the
+    // second answer, which the file no longer gives back.
+    {.name = "NUL typed in the first answer",
+     .cfg = std::nullopt,
+     .input = std::string("a\0b\nc\n", 6),
+     .out = kPrompts + nul_path_error("color"),
+     .after = {{"KORVANEX.CFG", std::string("a\0b\r\nc", 6)}}},
+    {.name = "0x1A typed in the first answer",
+     .cfg = std::nullopt,
+     .input = "a\x1A" "b\nc\n",
+     .out = kPrompts + empty_path_error("ASCII"),
+     .after = {{"KORVANEX.CFG", "a\x1A" "b\r\nc"}, {"a", kNewColor}}},
 
     // A directory in the configuration's place: reading it fails, and the
     // dialog must not take over what it cannot replace.
@@ -445,14 +459,6 @@ const FaultCase kCases[] = {
      .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
      .out = kUtf16Text,
      .after = {{"KORVANEX.CFG", kUtf16BeCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
-    // A 0x1A typed into an answer ends the stored file there: the first run
-    // fails as every later run will, and writes no bulletin from the second
-    // answer, which the file no longer gives back.
-    {.name = "0x1A typed in the first answer",
-     .cfg = std::nullopt,
-     .input = "a\x1A" "b\nc\n",
-     .out = kPrompts + empty_path_error("ASCII"),
-     .after = {{"KORVANEX.CFG", "a\x1A" "b\r\nc"}, {"a", kNewColor}}},
 };
 
 // Makes a file immutable (chattr +i) for as long as it lives.
