@@ -9,12 +9,21 @@
 // fails its case instead of taking the machine's memory. The bulletins a
 // run writes are the golden ones with the run's stamp.
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <linux/fs.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -65,6 +74,16 @@ const std::string kUtf16BeCfg = std::string("\xFE\xFF\0n\0e\0w\0s\0.\0a\0n\0s\0\
 const std::string kUtf16Text =
     "Error reading KORVANEX.CFG: the file is UTF-16 text; save it as plain text\n";
 
+// A file-size limit that lets a first run's prompts and its message through
+// to the file that catches standard output, and answers too long for
+// KORVANEX.CFG to be stored under it.
+constexpr std::size_t kFileSizeLimitBytes = 200;
+constexpr std::size_t kLongAnswerBytes = 150;
+static_assert(2 * (kLongAnswerBytes + 1) > kFileSizeLimitBytes,
+              "the answers must not fit under the file-size limit");
+const std::string kLongAnswers =
+    std::string(kLongAnswerBytes, 'c') + "\n" + std::string(kLongAnswerBytes, 'a') + "\n";
+
 // Every run in the table gets no more memory than this, whatever its input.
 constexpr std::size_t kMemoryLimitMb = 64;
 
@@ -81,11 +100,18 @@ struct FaultCase {
   std::vector<std::string> readonly{};
   // Files made unreadable, KORVANEX.CFG included.
   std::vector<std::string> unreadable{};
+  // Files of `before` made immutable (chattr +i) for the run, so that even
+  // root is refused with EPERM; the row is skipped where the flag cannot be
+  // set.
+  std::vector<std::string> immutable{};
   bool readonly_board = false;        // the scratch directory read-only
   bool unprivileged = false;          // run as nobody, so permissions hold
   // Standard output as in RunOptions: captured, "" closed, or this file.
   std::optional<std::string> output_file{};
   bool output_closed_pipe = false;  // standard output a pipe nobody reads
+  // The largest file the run may write, as in RunOptions: a full disk for
+  // every file, KORVANEX.CFG included; 0 for none. Skipped under Wine.
+  std::size_t file_size_limit_bytes = 0;
   int status = 1;
   std::string out{};  // standard output, when captured
   // Standard output under Wine, where Windows gives another reason.
@@ -109,6 +135,15 @@ const FaultCase kCases[] = {
      .before = {{"news.ans", kOldColor}},
      .out = "Error writing /dev/full: No space left on device\n",
      .after = {{"KORVANEX.CFG", "news.ans\r\n/dev/full"}, {"news.ans", kNewColor}}},
+    // A full disk while the dialog stores its answers: no bulletin is
+    // written, and the half-written KORVANEX.CFG is gone, so the next run
+    // asks again.
+    {.name = "KORVANEX.CFG past a file-size limit on a first run",
+     .cfg = std::nullopt,
+     .input = kLongAnswers,
+     .file_size_limit_bytes = kFileSizeLimitBytes,
+     .out = kPrompts + "Error writing KORVANEX.CFG: File too large\n",
+     .after = {}},
 
     // A path that cannot be opened for writing: the configuration error,
     // after a line that names the bulletin, its path and the reason.
@@ -148,6 +183,16 @@ const FaultCase kCases[] = {
      .unprivileged = true,
      .out = open_error("ASCII", "news.asc", "Permission denied"),
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kOldAscii}}},
+    // The system's own refusal (EPERM), not a permission: the reason shown
+    // sends the sysop to the file's attributes. Windows has no such refusal:
+    // Wine answers access denied.
+    {.name = "color bulletin immutable",
+     .cfg = kCfg,
+     .before = {{"news.ans", kOldColor}},
+     .immutable = {"news.ans"},
+     .out = open_error("color", "news.ans", "Operation not permitted"),
+     .wine_out = open_error("color", "news.ans", "Permission denied"),
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kOldColor}}},
     // The file does not exist yet and its directory may not be written.
     {.name = "ASCII bulletin new in a read-only directory",
      .cfg = "news.ans\r\nboard/news.asc",
@@ -246,6 +291,20 @@ const FaultCase kCases[] = {
      .cfg = "news.ans\x1A\r\nnews.asc",
      .out = empty_path_error("ASCII"),
      .after = {{"KORVANEX.CFG", "news.ans\x1A\r\nnews.asc"}, {"news.ans", kNewColor}}},
+    // A NUL or a 0x1A typed into an answer is stored as typed, and the first
+    // run reads back what it stored: it fails as every later run will. A
+    // 0x1A ends the stored file there, so no bulletin is written from the
+    // second answer, which the file no longer gives back.
+    {.name = "NUL typed in the first answer",
+     .cfg = std::nullopt,
+     .input = std::string("a\0b\nc\n", 6),
+     .out = kPrompts + nul_path_error("color"),
+     .after = {{"KORVANEX.CFG", std::string("a\0b\r\nc", 6)}}},
+    {.name = "0x1A typed in the first answer",
+     .cfg = std::nullopt,
+     .input = "a\x1A" "b\nc\n",
+     .out = kPrompts + empty_path_error("ASCII"),
+     .after = {{"KORVANEX.CFG", "a\x1A" "b\r\nc"}, {"a", kNewColor}}},
 
     // A directory in the configuration's place: reading it fails, and the
     // dialog must not take over what it cannot replace.
@@ -400,14 +459,40 @@ const FaultCase kCases[] = {
      .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
      .out = kUtf16Text,
      .after = {{"KORVANEX.CFG", kUtf16BeCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
-    // A 0x1A typed into an answer ends the stored file there: the first run
-    // fails as every later run will, and writes no bulletin from the second
-    // answer, which the file no longer gives back.
-    {.name = "0x1A typed in the first answer",
-     .cfg = std::nullopt,
-     .input = "a\x1A" "b\nc\n",
-     .out = kPrompts + empty_path_error("ASCII"),
-     .after = {{"KORVANEX.CFG", "a\x1A" "b\r\nc"}, {"a", kNewColor}}},
+};
+
+// Makes a file immutable (chattr +i) for as long as it lives.
+class ImmutableFile {
+ public:
+  explicit ImmutableFile(const fs::path& path) {
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) {
+      why_not_ = std::strerror(errno);
+      return;
+    }
+    flags_ = flags;
+    flags |= FS_IMMUTABLE_FL;
+    if (ioctl(fd_, FS_IOC_SETFLAGS, &flags) != 0) {
+      why_not_ = std::strerror(errno);
+      return;
+    }
+    set_ = true;
+  }
+  ~ImmutableFile() {
+    if (set_) (void)ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
+    if (fd_ >= 0) close(fd_);
+  }
+  ImmutableFile(const ImmutableFile&) = delete;
+  ImmutableFile& operator=(const ImmutableFile&) = delete;
+  // Why the file could not be made immutable, or "" when it is.
+  const std::string& why_not() const { return why_not_; }
+
+ private:
+  int fd_ = -1;
+  int flags_ = 0;
+  bool set_ = false;
+  std::string why_not_;
 };
 
 // Names the case in test reports instead of dumping its bytes.
@@ -492,6 +577,16 @@ void run_case(const FaultCase& c) {
       }
     }
   }
+  // Declared after `dir`, so the files are mutable again before it is
+  // removed, whatever ends the case.
+  std::vector<std::unique_ptr<ImmutableFile>> immutable;
+  for (const auto& name : c.immutable) {
+    immutable.push_back(std::make_unique<ImmutableFile>(dir.path() / name));
+    if (!immutable.back()->why_not().empty()) {
+      GTEST_SKIP() << "cannot make a file immutable in " << dir.path() << ": "
+                   << immutable.back()->why_not();
+    }
+  }
   for (const auto& name : c.unreadable) fs::permissions(dir.path() / name, fs::perms::none);
   if (c.readonly_board) {
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
@@ -510,6 +605,7 @@ void run_case(const FaultCase& c) {
   options.output_file = c.output_file;
   options.output_closed_pipe = c.output_closed_pipe;
   options.memory_limit_mb = kMemoryLimitMb;
+  options.file_size_limit_bytes = c.file_size_limit_bytes;
   const std::time_t before = std::time(nullptr);
   const RunResult result = run_korvanex(dir.path(), options);
   const std::time_t after = std::time(nullptr);
@@ -523,7 +619,9 @@ void run_case(const FaultCase& c) {
   if (!running_under_wine() || c.err_empty_under_wine) {
     EXPECT_EQ(result.err, "");
   }
-  // Readable and writable again for the test itself, which need not be root.
+  // Mutable, readable and writable again for the test itself, which need
+  // not be root.
+  immutable.clear();
   if (c.readonly_board) fs::permissions(dir.path(), fs::perms::owner_all);
   for (const auto& name : c.unreadable) {
     fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::owner_write);
@@ -555,6 +653,14 @@ TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
   const FaultCase& c = GetParam();
   if (c.unprivileged) {
     if (const std::string why = unprivileged_runs_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  }
+  if (c.file_size_limit_bytes != 0) {
+    if (running_under_wine()) {
+      GTEST_SKIP() << "a file-size limit would bind Wine's own writes to its prefix too";
+    }
+    // The limit lets standard output through: what it stops is a file the
+    // run writes itself.
+    ASSERT_LT(c.out.size(), c.file_size_limit_bytes);
   }
   run_case(c);
 }

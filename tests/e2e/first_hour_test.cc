@@ -1,24 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // A new board's first hour, end to end: a first run that agrees with every
-// run after it, KORVANEX.CFG that cannot be stored, prompts that reach a
-// pipe, the mode of the files a run creates, a bulletin the system refuses
-// and a locale named by its character set alone.
+// run after it, prompts that reach a pipe, the mode of the files a run
+// creates and a locale named by its character set alone.
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <linux/fs.h>
-
 #include <array>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -74,63 +67,6 @@ TEST(FirstRun, EndsAsEveryLaterRunDoes) {
     }
     EXPECT_EQ(files.count(c.not_written), 0U) << c.not_written;
   }
-}
-
-// Sets a resource limit for as long as it lives; a run started meanwhile
-// inherits it.
-class ScopedLimit {
- public:
-  ScopedLimit(int resource, rlim_t soft) : resource_(resource) {
-    ok_ = getrlimit(resource_, &saved_) == 0;
-    rlimit limit = saved_;
-    limit.rlim_cur = soft;
-    ok_ = ok_ && setrlimit(resource_, &limit) == 0;
-  }
-  ~ScopedLimit() {
-    if (ok_) (void)setrlimit(resource_, &saved_);
-  }
-  ScopedLimit(const ScopedLimit&) = delete;
-  ScopedLimit& operator=(const ScopedLimit&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  int resource_;
-  rlimit saved_{};
-  bool ok_ = false;
-};
-
-// A full disk while the dialog stores its answers, made with a file-size
-// limit and SIGXFSZ ignored, as a shell's `ulimit -f` and `trap '' XFSZ`
-// leave a run: the write fails, nothing is written, and the half-written
-// KORVANEX.CFG is gone, so the next run asks again. The limit lets the
-// prompts and the message through to the file that catches standard output,
-// but not the two long paths.
-TEST(FirstRun, KorvanexCfgThatCannotBeStoredIsRemoved) {
-  if (running_under_wine()) {
-    GTEST_SKIP() << "a file-size limit would bind Wine's own writes to its prefix too";
-  }
-  constexpr rlim_t kLimitBytes = 200;
-  const std::string answers = std::string(150, 'c') + "\n" + std::string(150, 'a') + "\n";
-  const std::string out = kPrompts + "Error writing KORVANEX.CFG: File too large\n";
-  ASSERT_LT(out.size(), kLimitBytes);
-  ASSERT_GT(answers.size(), kLimitBytes);
-  ScratchDir dir;
-  ScratchDir input;
-  input.write("answers", answers);
-  RunOptions options;
-  options.input_file = (input.path() / "answers").string();
-  RunResult result;
-  {
-    const ScopedLimit limit(RLIMIT_FSIZE, kLimitBytes);
-    ASSERT_TRUE(limit.ok()) << std::strerror(errno);
-    // Ignored signals stay ignored in the program the run starts.
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    result = run_korvanex(dir.path(), options);
-    (void)std::signal(SIGXFSZ, previous);
-  }
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, out);
-  EXPECT_TRUE(dir.files().empty());
 }
 
 // Waits up to `seconds` for `fd` to have bytes and appends them to `text`;
@@ -241,63 +177,6 @@ TEST(CreatedFiles, TakeMode0666LessTheUmask) {
       EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << name;
     }
   }
-}
-
-// Makes a file immutable (chattr +i) for as long as it lives.
-class ImmutableFile {
- public:
-  explicit ImmutableFile(const fs::path& path) {
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int flags = 0;
-    if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) {
-      why_not_ = std::strerror(errno);
-      return;
-    }
-    flags_ = flags;
-    flags |= FS_IMMUTABLE_FL;
-    if (ioctl(fd_, FS_IOC_SETFLAGS, &flags) != 0) {
-      why_not_ = std::strerror(errno);
-      return;
-    }
-    set_ = true;
-  }
-  ~ImmutableFile() {
-    if (set_) (void)ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
-    if (fd_ >= 0) close(fd_);
-  }
-  ImmutableFile(const ImmutableFile&) = delete;
-  ImmutableFile& operator=(const ImmutableFile&) = delete;
-  // Why the file could not be made immutable, or "" when it is.
-  const std::string& why_not() const { return why_not_; }
-
- private:
-  int fd_ = -1;
-  int flags_ = 0;
-  bool set_ = false;
-  std::string why_not_;
-};
-
-// A bulletin the system refuses with EPERM, not EACCES: the reason shown is
-// the system's own, so the sysop looks at the file's attributes, not its
-// permissions. Windows has no such refusal: Wine answers access denied.
-TEST(Bulletins, RefusedByTheSystemNameItsReason) {
-  ScratchDir dir;
-  const std::string cfg = "news.ans\r\nnews.asc";
-  dir.write("KORVANEX.CFG", cfg);
-  dir.write("news.ans", "an older color bulletin\r\n");
-  const ImmutableFile immutable(dir.path() / "news.ans");
-  if (!immutable.why_not().empty()) {
-    GTEST_SKIP() << "cannot make a file immutable in " << dir.path() << ": "
-                 << immutable.why_not();
-  }
-  const RunResult result = run_korvanex(dir.path());
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out,
-            open_error("color", "news.ans",
-                       running_under_wine() ? "Permission denied" : "Operation not permitted"));
-  const auto files = dir.files();
-  EXPECT_EQ(files.at("news.ans"), "an older color bulletin\r\n");
-  EXPECT_EQ(files.count("news.asc"), 0U);
 }
 
 // A locale named by its character set alone, as macOS terminals send

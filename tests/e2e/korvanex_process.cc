@@ -230,6 +230,13 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
         _exit(124);
       }
     }
+    if (options.file_size_limit_bytes != 0) {
+      // Ignored signals stay ignored in the program exec starts.
+      (void)std::signal(SIGXFSZ, SIG_IGN);
+      const auto bytes = static_cast<rlim_t>(options.file_size_limit_bytes);
+      const rlimit bound{bytes, bytes};
+      if (setrlimit(RLIMIT_FSIZE, &bound) != 0) _exit(124);
+    }
     if (options.input_file) {
       const int fd = open(options.input_file->c_str(), O_RDONLY);
       if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(125);

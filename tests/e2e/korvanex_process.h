@@ -49,6 +49,12 @@ struct RunOptions {
   // translated code. Either way a run that reads its input without bound
   // ends in a failure, not a success.
   std::size_t memory_limit_mb = 0;
+  // The largest file, in bytes, the run may write (RLIMIT_FSIZE), with
+  // SIGXFSZ ignored, as a shell's `ulimit -f` and `trap '' XFSZ` leave it: a
+  // write past it fails with EFBIG, as on a full disk; 0 for no limit. It
+  // binds the file that catches standard output too, and under Wine Wine's
+  // own writes to its prefix.
+  std::size_t file_size_limit_bytes = 0;
 };
 
 // The earliest time a run that started at `before` (by this process's
