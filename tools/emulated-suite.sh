@@ -85,8 +85,9 @@ check_pe() {
   done
 }
 
-# Scratch space of this run: the Wine prefixes. User nobody must be able to
-# enter it, to reach its own prefix, wherever the checkout lies.
+# Scratch space of this run: the builds and the Wine prefixes. User nobody
+# must be able to enter it, to reach its own prefix and the programs under
+# test, wherever the checkout lies.
 work=$(mktemp -d)
 chmod 755 "$work"
 wine_ready=""

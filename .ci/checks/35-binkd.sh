@@ -72,7 +72,7 @@ grep -q '^#!/bin/sh$' "$hook.readme" || fail "README.md's hook script does not s
 sed -e "s|^board=/srv/bbs |board=$board |" \
   -e "s|^korvanex=/usr/local/bin/korvanex |korvanex=$korvanex |" "$hook.readme" >"$hook"
 { grep -q "^board=$board " "$hook" && grep -q "^korvanex=$korvanex " "$hook"; } ||
-  fail "README.md's hook script no longer sets board=/srv/bbs and korvanex=/usr/local/bin/korvanex"
+  fail "README.md's hook script does not set board=/srv/bbs and korvanex=/usr/local/bin/korvanex"
 chmod 755 "$hook"
 exec_line=$(readme_section '### binkd' | grep -m 1 '^exec "') ||
   fail "README.md's binkd section has no exec line"
