@@ -20,13 +20,14 @@
 # "tag: line": the script runs as written, and only where its lines go is
 # changed, without starting a system log that the whole machine would see.
 set -euo pipefail
+self=$(realpath "$0")
 cd "$(dirname "$0")/../.."
 source tools/packages.sh
 
 need_packages binkd g++ cmake make util-linux iproute2 procps
 
 if [ -z "${KORVANEX_BINKD_BOUNDED:-}" ]; then
-  KORVANEX_BINKD_BOUNDED=1 exec timeout --kill-after=5 60 bash "$0" "$@"
+  KORVANEX_BINKD_BOUNDED=1 exec timeout --kill-after=5 60 bash "$self" "$@"
 fi
 
 scratch=$(mktemp -d)
@@ -157,7 +158,7 @@ receiver_log="$node/receiver/binkd.log"
 # Waits up to $3 seconds for the file $1 to hold at least $2 lines that match
 # the extended regular expression $4.
 wait_for_lines() {
-  local file=$1 count=$2 seconds=$3 pattern=$4 i
+  local file=$1 count=$2 seconds=$3 pattern=$4 i found
   for ((i = 0; i < seconds * 10; ++i)); do
     found=$(grep -Ec -- "$pattern" "$file" 2>/dev/null || true)
     [ "${found:-0}" -ge "$count" ] && return 0
@@ -248,6 +249,7 @@ session 2
 [ "$rc" = 0 ] || fail "session 2: binkd logged rc=$rc for the hook, not rc=0"
 check_stamps 2
 [ "$stamp" -gt "$first" ] || fail "session 2 did not move the stamp on"
+[ ! -s "$hook_log" ] || fail "the hook logged lines for good runs: $(cat "$hook_log")"
 
 # The ASCII bulletin's path a directory: korvanex cannot open it.
 rm "$board/NEWS.ASC"
