@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/packages.sh
 
-need_packages git lintian diffutils tar gzip unzip dpkg
+need_packages git lintian diffutils tar gzip unzip dpkg binutils
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -63,27 +63,34 @@ for file in "$dist"/*; do
 done
 (cd "$dist" && sha256sum --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
 
-# The archives hold what the README says, in the folder korvanex-<version>/,
-# and each archived program is the one its package installs.
+# The archives hold what the README says, in the folder korvanex-<version>/;
+# each archived program is for the machine of its row in tools/targets.txt
+# and is the one its package installs.
 folder="korvanex-$version"
 expected_tar=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
   "$folder/README.md" "$folder/korvanex" "$folder/korvanex.1")
 expected_zip=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
   "$folder/README.md" "$folder/docs/" "$folder/docs/windows.md" "$folder/korvanex.exe")
 for row in "${rows[@]}"; do
-  IFS='|' read -r _ platform kind architecture _ <<<"$row"
+  IFS='|' read -r _ platform kind architecture _ _ _ machine <<<"$row"
   archive="$dist/$folder-$platform.$kind"
   case "$kind" in
     tar.gz)
       [ "$(tar -tzf "$archive")" = "$expected_tar" ] ||
         fail "${archive##*/} does not hold exactly: $expected_tar"
+      tar -xzOf "$archive" "$folder/korvanex" >"$work/program"
+      found=$(readelf -h "$work/program" | sed -n 's/^ *Machine: *//p')
       ;;
     zip)
       [ "$(zipinfo -1 "$archive")" = "$expected_zip" ] ||
         fail "${archive##*/} does not hold exactly: $expected_zip"
+      unzip -p "$archive" "$folder/korvanex.exe" >"$work/program"
+      found=$(objdump -f "$work/program" | sed -n 's/.*file format //p')
       ;;
     *) fail "tools/targets.txt gives $platform the unknown archive kind $kind" ;;
   esac
+  [ "$found" = "${machine%%/*}" ] ||
+    fail "the program of ${archive##*/} is for ${found}, not ${machine%%/*}"
   [ "$architecture" != - ] || continue
   deb="$dist/korvanex_${version}_${architecture}.deb"
   cmp <(tar -xzOf "$archive" "$folder/korvanex") \
