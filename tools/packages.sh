@@ -30,8 +30,11 @@ as_root() {
 # Installs the Debian packages named that are not there yet, all in one apt
 # run, updating the package lists once first. A name:arch of a foreign
 # architecture adds that architecture to dpkg first (need_architecture).
+# All it says goes to standard error, so a script's standard output stays
+# its own (tools/release.sh prints a line per file made, tools/deb.sh a
+# path).
 need_packages() {
-  local missing=() pkg
+  local missing=() pkg tries=0
   for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$pkg")
@@ -40,30 +43,31 @@ need_packages() {
   for pkg in "${missing[@]}"; do
     [[ "$pkg" != *:* ]] || need_architecture "${pkg##*:}"
   done
-  echo "Installing ${missing[*]}"
-  if [ -z "${KORVANEX_APT_UPDATED:-}" ]; then
-    # The lists' lock is not waited for by apt-get update itself.
-    local tries=0
-    until as_root apt-get -o DPkg::Lock::Timeout=600 update; do
-      tries=$((tries + 1))
-      [ "$tries" -lt 60 ] || fail "apt-get update failed $tries times"
-      sleep 10
-    done
-    export KORVANEX_APT_UPDATED=1
-  fi
-  as_root env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+  {
+    echo "Installing ${missing[*]}"
+    if [ -z "${KORVANEX_APT_UPDATED:-}" ]; then
+      # apt-get update does not wait for the lists' lock itself.
+      until as_root apt-get -o DPkg::Lock::Timeout=600 update; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 60 ] || fail "apt-get update failed $tries times"
+        sleep 10
+      done
+      export KORVANEX_APT_UPDATED=1
+    fi
+    as_root env DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+  } >&2
 }
 
 # Adds the foreign Debian architecture $1 when dpkg does not know it yet, so
 # that its packages ("wine32:i386") can be installed; the package lists are
-# then updated again.
+# then updated again. What it says goes to standard error.
 need_architecture() {
   local arch=$1
   [ "$arch" = "$(dpkg --print-architecture)" ] && return 0
   dpkg --print-foreign-architectures | grep -qx "$arch" && return 0
-  echo "Adding the Debian architecture ${arch}"
-  as_root dpkg --add-architecture "$arch"
+  echo "Adding the Debian architecture ${arch}" >&2
+  as_root dpkg --add-architecture "$arch" >&2
   unset KORVANEX_APT_UPDATED
 }
 
