@@ -26,27 +26,26 @@
 # shows, for LC_ALL=C, where each program's resident pages lie at its exit,
 # mapping by mapping.
 #
-# Usage: bench/run.sh        (from anywhere; builds the release preset)
+# Usage: bench/run.sh        (from anywhere; builds the release preset in a
+#                             scratch directory)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 
-need_packages gcc libc6-dev cmake make valgrind strace
+need_packages g++ gcc libc6-dev cmake make valgrind strace git
 
 readonly target=1.10
 readonly syscall_budget=41
 readonly rss_runs=5
 
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
-korvanex="$PWD/build/release/korvanex"
-
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+scratch_build release "$scratch/build" korvanex
+korvanex="$scratch/build/korvanex"
 cc -O2 -o "$scratch/peak_rss" bench/peak_rss.c
 work="$scratch/board"
 mkdir "$work"
-printf 'NEWS.ANS\r\nNEWS.ASC' >"$work/KORVANEX.CFG"
+example_config "$work"
 
 # Runs "$@" in the board directory as a mailer's hook would, under the locale
 # setting $locale (one VAR=value).
@@ -58,7 +57,7 @@ hook_run() {
 # many bytes as a real korvanex run does there (the panel's bytes on standard
 # output depend on the locale's character set).
 build_floor() {
-  hook_run "$korvanex" || { echo "korvanex failed in $work" >&2; exit 1; }
+  hook_run "$korvanex" || fail "korvanex failed in $work"
   color_bytes=$(stat -c %s "$work/NEWS.ANS")
   ascii_bytes=$(stat -c %s "$work/NEWS.ASC")
   panel_bytes=$(stat -c %s "$scratch/stdout")

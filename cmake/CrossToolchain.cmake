@@ -7,19 +7,31 @@
 #     SYSTEM Linux|Windows     CMAKE_SYSTEM_NAME of the target
 #     PROCESSOR <name>         CMAKE_SYSTEM_PROCESSOR of the target
 #     TRIPLE <triple>          the GNU triple: compiler prefix, sysroot /usr/<triple>
-#     PACKAGE <package>        the Debian package that brings the compiler
 #     [COMPILERS <name>...]    compiler names to try first (else <triple>-g++)
-#     [FLAGS <flag>...]        compile and link flags that pick the instruction set
-#     [EMULATOR <command>...]  runs the target's programs on this machine
-#     [DEBIAN_ARCH <arch>]     the Architecture of a Debian package of the build)
+#     [FLAGS <flag>...]        compile and link flags that pick the instruction set)
 #
-# The emulator becomes CMAKE_CROSSCOMPILING_EMULATOR, cached, so ctest runs
-# the cross-built unit tests through it and the CI scripts read it from the
-# build's CMakeCache.txt instead of repeating it.
+# The target's row in tools/targets.txt, found by the toolchain file's name,
+# gives the Debian packages of its compiler and its emulator. The emulator
+# becomes CMAKE_CROSSCOMPILING_EMULATOR, cached, so ctest runs the
+# cross-built unit tests through it.
 
 macro(korvanex_cross_toolchain)
-  cmake_parse_arguments(korvanex_cross "" "SYSTEM;PROCESSOR;TRIPLE;PACKAGE;DEBIAN_ARCH"
-    "COMPILERS;FLAGS;EMULATOR" ${ARGN})
+  cmake_parse_arguments(korvanex_cross "" "SYSTEM;PROCESSOR;TRIPLE"
+    "COMPILERS;FLAGS" ${ARGN})
+
+  # The row of the target: the fields between "|", without their blanks.
+  get_filename_component(korvanex_cross_target "${CMAKE_CURRENT_LIST_FILE}" NAME_WE)
+  file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../tools/targets.txt" korvanex_cross_row
+    REGEX "^${korvanex_cross_target} +\\|")
+  if(NOT korvanex_cross_row)
+    message(FATAL_ERROR "No row for ${korvanex_cross_target} in tools/targets.txt")
+  endif()
+  string(REPLACE "|" ";" korvanex_cross_fields "${korvanex_cross_row}")
+  list(GET korvanex_cross_fields 4 korvanex_cross_packages)
+  list(GET korvanex_cross_fields 5 korvanex_cross_emulator)
+  string(STRIP "${korvanex_cross_packages}" korvanex_cross_packages)
+  string(STRIP "${korvanex_cross_emulator}" korvanex_cross_emulator)
+  separate_arguments(korvanex_cross_emulator UNIX_COMMAND "${korvanex_cross_emulator}")
 
   set(CMAKE_SYSTEM_NAME ${korvanex_cross_SYSTEM})
   set(CMAKE_SYSTEM_PROCESSOR ${korvanex_cross_PROCESSOR})
@@ -29,7 +41,7 @@ macro(korvanex_cross_toolchain)
     DOC "C++ compiler for ${korvanex_cross_TRIPLE}")
   if(NOT CMAKE_CXX_COMPILER)
     message(FATAL_ERROR
-      "No ${korvanex_cross_TRIPLE}-g++ found: apt-get install ${korvanex_cross_PACKAGE}")
+      "No ${korvanex_cross_TRIPLE}-g++ found: apt-get install ${korvanex_cross_packages}")
   endif()
   # korvanex is C++ only, but GoogleTest's build also asks for a C compiler
   # (to look for threads): the same compiler's C driver, never the host's.
@@ -41,16 +53,8 @@ macro(korvanex_cross_toolchain)
   list(JOIN korvanex_cross_FLAGS " " CMAKE_CXX_FLAGS_INIT)
   set(CMAKE_C_FLAGS_INIT "${CMAKE_CXX_FLAGS_INIT}")
 
-  if(korvanex_cross_EMULATOR)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${korvanex_cross_EMULATOR}" CACHE STRING
-      "Runs ${korvanex_cross_TRIPLE} programs on this machine")
-  endif()
-
-  # `cpack -G DEB` in the build directory names and marks the package for
-  # the target, not for the machine that built it.
-  if(korvanex_cross_DEBIAN_ARCH)
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${korvanex_cross_DEBIAN_ARCH})
-  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${korvanex_cross_emulator}" CACHE STRING
+    "Runs ${korvanex_cross_TRIPLE} programs on this machine")
 
   # Libraries and headers come from the target's sysroot only, programs
   # from the build machine.

@@ -18,12 +18,8 @@
 # the same bytes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/packages.sh"
 source "$root/tools/archive.sh"
-
-fail() {
-  echo "deb.sh: $*" >&2
-  exit 1
-}
 
 build=$(realpath "${1:-$root/build/release}")
 architecture=${2:-$(dpkg --print-architecture)}

@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
 # Tests korvanex as built for another machine, on this one. For each target
-# named (a preset in CMakePresets.json, with the toolchain file of its name):
-#   - builds it with its preset, once, into build/<target>;
+# named (a row of tools/targets.txt: its preset in CMakePresets.json, with
+# the toolchain file of its name):
+#   - builds it with its preset, once, in this run's scratch directory;
 #   - checks that the program is one self-contained file for the target's
 #     processor: static, or needing only Windows' own DLLs;
 #   - runs its cross-built unit tests, when the build has them, under the
@@ -11,44 +12,25 @@
 #   - runs the whole native test suite with every end-to-end run starting
 #     that program through the same emulator ($KORVANEX_BIN and
 #     $KORVANEX_RUNNER), with the same expectations as for the Linux build.
+# Every package of every target named is installed before anything is set
+# up from them: Debian's wine takes the 32-bit loader once wine32 is there,
+# and that loader cannot use a Wine prefix made before it was installed.
 # Usage: tools/emulated-suite.sh <target>...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 
-fail() {
-  echo "emulated-suite: $*" >&2
-  exit 1
-}
-
 [ $# -gt 0 ] || fail "usage: tools/emulated-suite.sh <target>..."
 
-# What a target needs here and what its program must look like: sets
-# packages, arch (a Debian architecture to add for them, or ""), program (its
-# file name), format (the machine readelf reports, or objdump's PE format)
-# and, for 32-bit ARM, cpu_arch (the newest architecture its code may use).
-describe_target() {
-  arch="" cpu_arch=""
-  case "$1" in
-    linux-aarch64)
-      packages="g++-aarch64-linux-gnu qemu-user-static libgtest-dev"
-      program=korvanex format="AArch64" ;;
-    linux-armhf)
-      packages="g++-arm-linux-gnueabi qemu-user-static libgtest-dev"
-      program=korvanex format="ARM" cpu_arch="v6" ;;
-    linux-i686)
-      packages="g++-i686-linux-gnu qemu-user-static libgtest-dev"
-      program=korvanex format="Intel 80386" ;;
-    windows-x86_64)
-      packages="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64"
-      program=korvanex.exe format="pei-x86-64" ;;
-    windows-i686)
-      # Debian's 32-bit Wine comes from its i386 architecture.
-      packages="g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386"
-      arch=i386 program=korvanex.exe format="pei-i386" ;;
-    *) fail "no such target: $1" ;;
-  esac
-}
+# The native suite's packages, then those of each target and its emulator.
+all_packages=(g++ cmake make libgtest-dev util-linux)
+for target in "$@"; do
+  describe_target "$target"
+  [ "$emulator" != - ] || fail "target $target has no emulator in tools/targets.txt"
+  # shellcheck disable=SC2206 # lists of package names
+  all_packages+=($packages $emulated)
+done
+need_packages "${all_packages[@]}"
 
 # A value from the CMake cache of the build directory $1, lists with spaces.
 cache_value() {
@@ -56,14 +38,15 @@ cache_value() {
 }
 
 # Checks that the ELF program $1 (from the build $2) is static, for the
-# expected machine, and for 32-bit ARM built for no newer architecture than
-# $cpu_arch.
+# machine of the target's row, and for 32-bit ARM built for no newer
+# architecture than the row gives after its "/".
 check_elf() {
-  local bin=$1 readelf
+  local bin=$1 readelf format=${machine%%/*} cpu_arch=""
+  [[ "$machine" != */* ]] || cpu_arch=${machine#*/}
   readelf=$(cache_value "$2" CMAKE_READELF)
-  local machine
-  machine=$("$readelf" -h "$bin" | sed -n 's/^ *Machine: *//p')
-  [ "$machine" = "$format" ] || fail "$bin is for ${machine}, not ${format}"
+  local found
+  found=$("$readelf" -h "$bin" | sed -n 's/^ *Machine: *//p')
+  [ "$found" = "$format" ] || fail "$bin is for ${found}, not ${format}"
   ! "$readelf" -l "$bin" | grep -q 'INTERP' || fail "$bin needs a dynamic loader"
   ! "$readelf" -d "$bin" | grep -q '(NEEDED)' || fail "$bin needs shared libraries"
   if [ -n "$cpu_arch" ]; then
@@ -77,17 +60,17 @@ check_elf() {
       fail "$bin uses ${built_for:-unknown} instructions, newer than ${cpu_arch}"
     ! grep -q 'Tag_ABI_VFP_args: VFP registers' <<<"$attributes" ||
       fail "$bin takes the hard-float calling convention of ARMv7 libraries"
-    echo "${bin##*/}: ${machine}, static, Tag_CPU_arch ${built_for}"
+    echo "${bin##*/}: ${found}, static, Tag_CPU_arch ${built_for}"
   else
-    echo "${bin##*/}: ${machine}, static"
+    echo "${bin##*/}: ${found}, static"
   fi
 }
 
-# Checks that the Windows program $1 (from the build $2) is in the expected
-# PE format and imports no DLL but Windows' own: one file to copy onto a
-# board.
+# Checks that the Windows program $1 (from the build $2) is in the PE format
+# of the target's row and imports no DLL but Windows' own: one file to copy
+# onto a board.
 check_pe() {
-  local bin=$1 objdump
+  local bin=$1 format=$machine objdump
   objdump=$(cache_value "$2" CMAKE_OBJDUMP)
   grep -q "file format ${format}\$" <<<"$("$objdump" -f "$bin")" ||
     fail "$bin is not ${format}"
@@ -102,8 +85,9 @@ check_pe() {
   done
 }
 
-# Scratch space of this run: the Wine prefixes. User nobody must be able to
-# enter it, to reach its own prefix, wherever the checkout lies.
+# Scratch space of this run: the builds and the Wine prefixes. User nobody
+# must be able to enter it, to reach its own prefix and the programs under
+# test, wherever the checkout lies.
 work=$(mktemp -d)
 chmod 755 "$work"
 wine_ready=""
@@ -148,27 +132,22 @@ setup_wine() {
   wine_ready=1
 }
 
-# The native test runner; after the test command it is already up to date.
-native_runner_ready=""
+# The native test runner, built once, in the scratch directory.
+native_runner=""
 build_native_runner() {
-  [ -n "$native_runner_ready" ] && return 0
-  need_packages g++ cmake make libgtest-dev util-linux
-  [ -f build/test/CMakeCache.txt ] || cmake --preset test
-  cmake --build --preset test
-  native_runner_ready=1
+  [ -z "$native_runner" ] || return 0
+  scratch_build test "$work/test"
+  native_runner="$work/test/tests/korvanex_tests"
 }
 
 for target in "$@"; do
   echo "== ${target}"
   describe_target "$target"
-  [ -z "$arch" ] || need_architecture "$arch"
-  # shellcheck disable=SC2086 # a list of package names
-  need_packages cmake make $packages
-
-  cmake --preset "$target"
-  cmake --build --preset "$target"
-  build="build/${target}"
-  bin="${PWD}/${build}/${program}"
+  build="$work/${target}"
+  program=korvanex
+  [[ "$target" != windows-* ]] || program=korvanex.exe
+  scratch_build "$target" "$build"
+  bin="${build}/${program}"
   [ -x "$bin" ] || fail "the ${target} build made no ${program}"
   case "$program" in
     *.exe) check_pe "$bin" "$build" ;;
@@ -190,5 +169,5 @@ for target in "$@"; do
       ;;
   esac
   echo "-- the test suite against ${target}'s ${program} under ${runner}"
-  KORVANEX_BIN="$bin" KORVANEX_RUNNER="$runner" build/test/tests/korvanex_tests
+  KORVANEX_BIN="$bin" KORVANEX_RUNNER="$runner" "$native_runner"
 done

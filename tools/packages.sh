@@ -1,37 +1,126 @@
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
-# Sourced by the build, test and CI scripts: need_packages installs the
-# Debian packages that are not there yet, updating the package lists once
-# first, through sudo when not run as root. Another apt run in progress is
-# waited for rather than failed on.
+# Sourced by every script of tools/, bench/ and .ci/: what they share.
+# Installing Debian packages (need_packages, need_architecture) and any other
+# write outside a script's own scratch space go through as_root: directly as
+# root, else through sudo. Another apt run in progress is waited for rather
+# than failed on. Also here: fail, the table of targets (tools/targets.txt),
+# the release's maintainer, the example KORVANEX.CFG and a scratch build of
+# a preset.
+
+# The checkout this file belongs to.
+korvanex_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Ends the script with status 1 after one line on standard error naming the
+# script and the reason ($*).
+fail() {
+  echo "${0##*/}: $*" >&2
+  exit 1
+}
+
+# Runs "$@" as root: directly when root already, else through sudo.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  else
+    sudo "$@"
+  fi
+}
+
+# Installs the Debian packages named that are not there yet, all in one apt
+# run, updating the package lists once first. A name:arch of a foreign
+# architecture adds that architecture to dpkg first (need_architecture).
+# All it says goes to standard error, so a script's standard output stays
+# its own (tools/release.sh prints a line per file made, tools/deb.sh a
+# path).
 need_packages() {
-  local missing=()
+  local missing=() pkg tries=0
   for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "Installing ${missing[*]}"
-  if [ -z "${KORVANEX_APT_UPDATED:-}" ]; then
-    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
-    export KORVANEX_APT_UPDATED=1
-  fi
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+  for pkg in "${missing[@]}"; do
+    [[ "$pkg" != *:* ]] || need_architecture "${pkg##*:}"
+  done
+  {
+    echo "Installing ${missing[*]}"
+    if [ -z "${KORVANEX_APT_UPDATED:-}" ]; then
+      # apt-get update does not wait for the lists' lock itself.
+      until as_root apt-get -o DPkg::Lock::Timeout=600 update; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 60 ] || fail "apt-get update failed $tries times"
+        sleep 10
+      done
+      export KORVANEX_APT_UPDATED=1
+    fi
+    as_root env DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+  } >&2
 }
 
-# need_architecture adds a foreign Debian architecture (i386 for wine32, say)
-# when dpkg does not know it yet, so that need_packages can install its
-# packages ("wine32:i386"); the package lists are updated again for it.
+# Adds the foreign Debian architecture $1 when dpkg does not know it yet, so
+# that its packages ("wine32:i386") can be installed; the package lists are
+# then updated again. What it says goes to standard error.
 need_architecture() {
   local arch=$1
   [ "$arch" = "$(dpkg --print-architecture)" ] && return 0
   dpkg --print-foreign-architectures | grep -qx "$arch" && return 0
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "Adding the Debian architecture ${arch}"
-  "${sudo[@]}" dpkg --add-architecture "$arch"
+  echo "Adding the Debian architecture ${arch}" >&2
+  as_root dpkg --add-architecture "$arch" >&2
   unset KORVANEX_APT_UPDATED
+}
+
+# The rows of tools/targets.txt, one a line, fields split by "|" without the
+# blanks around them, for `IFS='|' read -r preset archive kind debian
+# packages emulator emulated machine`.
+target_rows() {
+  awk -F '|' '
+    /^[[:space:]]*(#|$)/ { next }
+    {
+      line = ""
+      for (i = 1; i <= NF; i++) {
+        gsub(/^[[:space:]]+|[[:space:]]+$/, "", $i)
+        line = line (i > 1 ? "|" : "") $i
+      }
+      print line
+    }' "$korvanex_root/tools/targets.txt"
+}
+
+# Sets preset, archive, kind, debian, packages, emulator, emulated and
+# machine from the row of the target $1 ("-" where it has none); fails for a
+# target the table does not have.
+describe_target() {
+  local row
+  row=$(target_rows | awk -F '|' -v name="$1" '$1 == name')
+  [ -n "$row" ] || fail "no target $1 in tools/targets.txt"
+  # shellcheck disable=SC2034 # read by the callers
+  IFS='|' read -r preset archive kind debian packages emulator emulated machine <<<"$row"
+}
+
+# Sets DEBFULLNAME and DEBEMAIL, the maintainer of a package built here, to
+# the author of the checkout's last commit unless both are set already, and
+# exports them.
+default_maintainer() {
+  if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
+    DEBFULLNAME=$(git -C "$korvanex_root" log -1 --format=%an)
+    DEBEMAIL=$(git -C "$korvanex_root" log -1 --format=%ae)
+  fi
+  export DEBFULLNAME DEBEMAIL
+}
+
+# Puts the example configuration, docs/example/KORVANEX.CFG (bulletins
+# NEWS.ANS and NEWS.ASC beside it), into the directory $1.
+example_config() {
+  cp "$korvanex_root/docs/example/KORVANEX.CFG" "$1/KORVANEX.CFG"
+}
+
+# Configures the preset $1 into the scratch directory $2, with the preset's
+# own settings and nothing cached from elsewhere, and builds it there
+# (targets after $2, else all) with as many jobs as the preset's build.
+scratch_build() {
+  local preset=$1 dir=$2
+  shift 2
+  cmake --preset "$preset" -B "$dir" >/dev/null
+  cmake --build "$dir" --parallel 4 ${1:+--target "$@"} >/dev/null
 }

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
 # Makes a release of the checked-out commit into dist/: for every target in
-# the table below an archive of the program and its documents, the Debian
+# tools/targets.txt an archive of the program and its documents, the Debian
 # package where the target has a Debian architecture, the build record
 # korvanex-<version>.buildinfo (the commit, the time and the Debian
 # packages the bytes come from), and SHA256SUMS over all of them; one line
@@ -21,25 +21,7 @@ root=$(pwd)
 source tools/packages.sh
 source tools/archive.sh
 
-# The release targets, one a line: the CMake preset that builds it, the
-# platform in the archive's name, the archive kind (tar.gz or zip), the
-# Debian architecture of its package ("-": no package) and the Debian
-# packages its toolchain needs, separated by commas.
-targets=(
-  "release         linux-x86_64    tar.gz  amd64  g++"
-  "linux-aarch64   linux-aarch64   tar.gz  arm64  g++-aarch64-linux-gnu"
-  "linux-armhf     linux-armhf     tar.gz  armhf  g++-arm-linux-gnueabi"
-  "linux-i686      linux-i686      tar.gz  i386   g++-i686-linux-gnu"
-  "windows-x86_64  windows-x86_64  zip     -      g++-mingw-w64-x86-64,binutils-mingw-w64-x86-64"
-  "windows-i686    windows-i686    zip     -      g++-mingw-w64-i686,binutils-mingw-w64-i686"
-)
-
 logs="$root/build/release-logs"
-
-fail() {
-  echo "release.sh: $*" >&2
-  exit 1
-}
 
 # Runs the command after $1 with its output going to the log $1; when it
 # fails, the log's end is shown.
@@ -52,13 +34,12 @@ logged() {
   fi
 }
 
-# Every toolchain package the table names, besides what every release needs.
+# Every toolchain package the table of targets names.
 toolchain_packages() {
-  local row
-  for row in "${targets[@]}"; do
-    read -r _ _ _ _ packages <<<"$row"
-    [ "$packages" = - ] || tr ',' '\n' <<<"$packages"
-  done | sort -u
+  local packages
+  while IFS='|' read -r _ _ _ _ packages _; do
+    tr ' ' '\n' <<<"$packages"
+  done < <(target_rows) | sort -u
 }
 
 # Builds the preset $1 from a fresh configuration, so that nothing cached by
@@ -247,19 +228,16 @@ release_tools=(cmake make git tar gzip zip dpkg coreutils findutils)
 # shellcheck disable=SC2046 # one package name a line
 need_packages "${release_tools[@]}" $(toolchain_packages)
 set_source_date_epoch "$root"
-if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
-  DEBFULLNAME=$(git log -1 --format=%an)
-  DEBEMAIL=$(git log -1 --format=%ae)
-fi
-export DEBFULLNAME DEBEMAIL
+default_maintainer
 [ -z "$(git status --porcelain --untracked-files=no)" ] ||
   echo "release.sh: the work tree differs from the last commit; this release is not that commit's" >&2
 
 rm -rf dist "$logs"
 mkdir -p dist "$logs"
 version=""
-for row in "${targets[@]}"; do
-  read -r preset platform kind architecture _ <<<"$row"
+mapfile -t rows < <(target_rows)
+for row in "${rows[@]}"; do
+  IFS='|' read -r preset platform kind architecture _ <<<"$row"
   release_target "$preset" "$platform" "$kind" "$architecture"
 done
 write_build_record

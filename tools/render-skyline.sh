@@ -15,23 +15,20 @@ source tools/packages.sh
 # ansilove renders ANSI art the way a DOS console shows it.
 need_packages ansilove
 for tool in iconv tr cmake; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "render-skyline: $tool is missing" >&2; exit 1; }
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing"
 done
 
 cmake --preset release
 cmake --build --preset release
 korvanex="$root/build/release/korvanex"
-[ -x "$korvanex" ] || { echo "render-skyline: no program at $korvanex" >&2; exit 1; }
+[ -x "$korvanex" ] || fail "no program at $korvanex"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-printf 'NEWS.ANS\r\nNEWS.ASC' >"$scratch/KORVANEX.CFG"
-if ! (cd "$scratch" && "$korvanex" </dev/null >/dev/null); then
-  echo "render-skyline: korvanex failed in $scratch" >&2
-  exit 1
-fi
+example_config "$scratch"
+(cd "$scratch" && "$korvanex" </dev/null >/dev/null) || fail "korvanex failed in $scratch"
 for bulletin in NEWS.ANS NEWS.ASC; do
-  [ -s "$scratch/$bulletin" ] || { echo "render-skyline: korvanex wrote no $bulletin" >&2; exit 1; }
+  [ -s "$scratch/$bulletin" ] || fail "korvanex wrote no $bulletin"
 done
 
 # Nine-pixel cells and the DOS aspect ratio: the picture as a VGA text

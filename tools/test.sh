@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
-# Builds korvanex and runs every test. GoogleTest comes from Debian's
-# libgtest-dev: when it is missing it is installed first (through sudo when
-# not run as root), so this one command is the whole set-up.
+# Builds korvanex and runs every test. The compiler, CMake and GoogleTest
+# come from Debian's packages (libgtest-dev for GoogleTest), and setpriv,
+# which the tests run korvanex as another user with, from util-linux: what
+# is missing is installed first (through sudo when not run as root), so
+# this one command is the whole set-up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 
-need_packages libgtest-dev
+need_packages g++ cmake make libgtest-dev util-linux
 
 cmake --workflow --preset test

@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/packages.sh
 
-need_packages reuse
+need_packages reuse git
 
 reuse lint

@@ -19,8 +19,11 @@ disagree() {
   failures=$((failures + 1))
 }
 
-cmake --preset release >/dev/null
-version=$(cat build/release/VERSION)
+# The configuration alone writes VERSION and the manual page's .Os.
+build=$(mktemp -d)
+trap 'rm -rf "$build"' EXIT
+cmake --preset release -B "$build" >/dev/null
+version=$(cat "$build/VERSION")
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || disagree "the project version \"$version\" is not MAJOR.MINOR.PATCH"
 echo "06-version: the project version is $version"
 
@@ -35,7 +38,7 @@ grep -Eq "^## \[${version//./\\.}\] - [0-9]{4}-[0-9]{2}-[0-9]{2}$" CHANGELOG.md 
 
 grep -qx '\.Os' docs/korvanex.1 ||
   disagree "docs/korvanex.1 has no empty .Os line for the build to fill in"
-os=$(sed -n 's/^\.Os //p' build/release/man/korvanex.1)
+os=$(sed -n 's/^\.Os //p' "$build/man/korvanex.1")
 [ "$os" = "Korvanex $version" ] ||
   disagree "the installed manual page's .Os is \"${os}\", not Korvanex $version"
 

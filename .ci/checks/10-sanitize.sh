@@ -13,10 +13,13 @@ source tools/packages.sh
 
 need_packages g++ cmake make libgtest-dev util-linux
 
-reports="$(mktemp -d)"
-trap 'rm -rf "$reports"' EXIT
-# The unprivileged end-to-end runs (user nobody) write their reports here too.
-chmod 1777 "$reports"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# The unprivileged end-to-end runs (user nobody) reach the sanitized
+# korvanex in the build and write their reports beside it.
+chmod 755 "$scratch"
+reports="$scratch/reports"
+mkdir -m 1777 "$reports"
 
 # abort_on_error: a report ends the program by SIGABRT, never by an exit
 # status the tests could mistake for korvanex's own 0 or 1.
@@ -25,10 +28,9 @@ export ASAN_OPTIONS="${common}:detect_leaks=1:detect_stack_use_after_return=1:st
 export UBSAN_OPTIONS="${common}:print_stacktrace=1"
 export LSAN_OPTIONS="${common}"
 
-cmake --preset asan
-cmake --build --preset asan
+scratch_build asan "$scratch/build"
 status=0
-ctest --preset asan || status=$?
+ctest --test-dir "$scratch/build" --output-on-failure --no-tests=error -j 4 || status=$?
 
 shopt -s nullglob
 found=("$reports"/report*)
@@ -38,9 +40,6 @@ if [ ${#found[@]} -gt 0 ]; then
     echo "--- ${report##*/}"
     cat "$report"
   done
-  exit 1
+  fail "the sanitizers reported the faults above"
 fi
-if [ "$status" -ne 0 ]; then
-  echo "The test suite failed under the sanitizers"
-fi
-exit "$status"
+[ "$status" -eq 0 ] || fail "the test suite failed under the sanitizers"

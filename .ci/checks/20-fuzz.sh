@@ -12,18 +12,13 @@ source tools/packages.sh
 
 need_packages clang libclang-rt-14-dev g++ cmake make
 
-if ! command -v clang++ >/dev/null; then
-  echo "clang++ is missing: cannot build the fuzz target"
-  exit 1
-fi
-
-cmake --preset fuzz
-cmake --build --preset fuzz --target config_fuzzer
+command -v clang++ >/dev/null || fail "clang++ is missing: cannot build the fuzz target"
 
 # The fuzzer adds what it finds to its corpus: it works on a copy, so the
 # repository's seeds stay as they are.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+scratch_build fuzz "$work/build" config_fuzzer
 mkdir "$work/corpus" "$work/artifacts"
 cp tests/corpus/config/* "$work/corpus/"
 
@@ -32,7 +27,7 @@ export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 
 status=0
 # 50 seconds of fuzzing; the outer limit only catches a fuzzer that hangs.
-timeout --kill-after=10 80 build/fuzz/tests/fuzz/config_fuzzer \
+timeout --kill-after=10 80 "$work/build/tests/fuzz/config_fuzzer" \
   -max_total_time=50 -timeout=5 -rss_limit_mb=2048 -max_len=4096 \
   -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
   "$work/corpus" || status=$?
@@ -43,7 +38,5 @@ for artifact in "${artifacts[@]}"; do
   echo "--- ${artifact##*/} (as hex):"
   od -An -tx1 -v "$artifact" | head -n 40
 done
-if [ "$status" -ne 0 ] || [ ${#artifacts[@]} -gt 0 ]; then
-  echo "The configuration reader failed under the fuzzer (status ${status})"
-  exit 1
-fi
+[ "$status" -eq 0 ] && [ ${#artifacts[@]} -eq 0 ] ||
+  fail "the configuration reader failed under the fuzzer (status ${status})"

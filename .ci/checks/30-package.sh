@@ -19,13 +19,9 @@ source tools/packages.sh
 need_packages g++ cmake make git mandoc man-db groff-base dpkg-dev lintian \
   binutils manpages bsdutils cron systemd
 
-fail() {
-  echo "30-package: $*" >&2
-  exit 1
-}
-
-# The lint resolves cross-references through mandoc's own database.
-makewhatis /usr/share/man
+# The lint resolves cross-references through mandoc's own database, which
+# lives beside the system's manual pages.
+as_root makewhatis /usr/share/man
 lint_status=0
 lint=$(mandoc -T lint docs/korvanex.1 2>&1) || lint_status=$?
 if [ "$lint_status" -ne 0 ] || [ -n "$lint" ]; then
@@ -33,14 +29,11 @@ if [ "$lint_status" -ne 0 ] || [ -n "$lint" ]; then
   fail "mandoc -T lint reports problems in docs/korvanex.1"
 fi
 
-# A configuration left by an earlier run with a maintainer of its own is
-# set back to none.
-cmake --preset release -DKORVANEX_MAINTAINER=
-cmake --build --preset release
-version=$(cat build/release/VERSION)
-
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+build="$scratch/build"
+scratch_build release "$build"
+version=$(cat "$build/VERSION")
 
 stamp_pattern='[A-Z][a-z][a-z] [A-Z][a-z][a-z] [0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}'
 
@@ -49,7 +42,7 @@ stamp_pattern='[A-Z][a-z][a-z] [A-Z][a-z][a-z] [0-9][0-9] [0-9][0-9]:[0-9][0-9]:
 check_run() {
   local bin=$1 where
   where=$(mktemp -d -p "$scratch")
-  printf 'NEWS.ANS\r\nNEWS.ASC' >"$where/KORVANEX.CFG"
+  example_config "$where"
   local status=0
   (cd "$where" && "$bin" </dev/null >stdout) || status=$?
   [ "$status" -eq 0 ] || fail "$bin ended with status $status"
@@ -77,7 +70,7 @@ check_man() {
 
 # An install into a scratch prefix.
 prefix="$scratch/prefix"
-cmake --install build/release --prefix "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
 [ -x "$prefix/bin/korvanex" ] || fail "no bin/korvanex in the install"
 [ -f "$prefix/share/man/man1/korvanex.1.gz" ] || fail "no man page in the install"
 readelf -S "$prefix/bin/korvanex" | grep -q '\.symtab' && fail "the installed korvanex is not stripped"
@@ -89,7 +82,7 @@ MANWIDTH=80 man -P cat -l "$prefix/share/man/man1/korvanex.1.gz" 2>/dev/null | t
 # Without a maintainer the package is not built, and one line says what to
 # set.
 status=0
-refusal=$(env -u DEBFULLNAME -u DEBEMAIL tools/deb.sh build/release "" "$scratch/none" 2>&1) ||
+refusal=$(env -u DEBFULLNAME -u DEBEMAIL tools/deb.sh "$build" "" "$scratch/none" 2>&1) ||
   status=$?
 [ "$status" -ne 0 ] || fail "tools/deb.sh built a package without a maintainer"
 [ "$(wc -l <<<"$refusal")" -eq 1 ] || fail "tools/deb.sh said more than one line without a maintainer: $refusal"
@@ -98,11 +91,7 @@ for name in DEBFULLNAME DEBEMAIL KORVANEX_MAINTAINER; do
 done
 [ ! -e "$scratch/none" ] || fail "tools/deb.sh left output without a maintainer"
 
-if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
-  DEBFULLNAME=$(git log -1 --format=%an)
-  DEBEMAIL=$(git log -1 --format=%ae)
-fi
-export DEBFULLNAME DEBEMAIL
+default_maintainer
 arch=$(dpkg --print-architecture)
 
 # Lints the package $1: no error or warning, and the static link's tag
@@ -120,7 +109,7 @@ check_lintian() {
 }
 
 # The package, first under DEBFULLNAME and DEBEMAIL.
-deb=$(tools/deb.sh build/release "$arch" "$scratch/deb")
+deb=$(tools/deb.sh "$build" "$arch" "$scratch/deb")
 [ "$deb" = "$scratch/deb/korvanex_${version}_${arch}.deb" ] ||
   fail "unexpected package file $deb"
 check_lintian "$deb"
@@ -144,12 +133,10 @@ grep -q '^License: MIT$' "$doc/copyright" || fail "the copyright file names no M
 zcat "$doc/changelog.gz" | head -n 1 | grep -qx "korvanex ($version) unstable; urgency=medium" ||
   fail "the package's changelog does not start with version $version"
 
-# Then under the maintainer given to CMake, with none in the environment;
-# the configuration is set back afterwards.
-trap 'cmake --preset release -DKORVANEX_MAINTAINER= >/dev/null; rm -rf "$scratch"' EXIT
+# Then under the maintainer given to CMake, with none in the environment.
 given="$DEBFULLNAME <$DEBEMAIL>"
-cmake --preset release -DKORVANEX_MAINTAINER="$given" >/dev/null
-deb=$(env -u DEBFULLNAME -u DEBEMAIL tools/deb.sh build/release "$arch" "$scratch/given")
+cmake -B "$build" -DKORVANEX_MAINTAINER="$given" >/dev/null
+deb=$(env -u DEBFULLNAME -u DEBEMAIL tools/deb.sh "$build" "$arch" "$scratch/given")
 check_lintian "$deb"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "$given" ] || fail "package maintainer is not $given"
 dpkg-deb -x "$deb" "$scratch/given/extracted"

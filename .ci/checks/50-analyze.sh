@@ -9,14 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/packages.sh
 
-need_packages clang-tidy cppcheck g++ cmake make libgtest-dev findutils
+need_packages clang-tidy cppcheck g++ clang libclang-rt-14-dev cmake make \
+  libgtest-dev findutils
 
-# clang-tidy needs the test build's compile commands, and its generated
-# sources, to see each file as the compiler does.
-if [ ! -f build/test/compile_commands.json ]; then
-  cmake --preset test
-fi
-cmake --build --preset test
+# clang-tidy needs the compile commands of the test build and of the fuzz
+# target's clang build, and their generated sources, to see each file as
+# the compiler does.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+scratch_build test "$scratch/test"
+scratch_build fuzz "$scratch/fuzz" config_fuzzer
 
 # KORVANEX_JOBS limits the parallel runs on a shared machine.
 jobs="${KORVANEX_JOBS:-$(nproc)}"
@@ -24,7 +26,7 @@ status=0
 
 echo "-- clang-tidy: src/"
 find src -name '*.cc' -print0 | sort -z |
-  xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p build/test \
+  xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p "$scratch/test" \
     --config-file=tools/clang-tidy.yaml || status=1
 
 # In the tests two more checks are noise: GoogleTest's EXPECT macros expand
@@ -32,17 +34,14 @@ find src -name '*.cc' -print0 | sort -z |
 # start-up may throw only where the runner would stop anyway.
 echo "-- clang-tidy: tests/"
 find tests -name '*.cc' -not -path 'tests/fuzz/*' -print0 | sort -z |
-  xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p build/test \
+  xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p "$scratch/test" \
     --config-file=tools/clang-tidy.yaml \
     --checks=-readability-function-cognitive-complexity,-cert-err58-cpp || status=1
 
-# The fuzz target, when the fuzz check has configured its clang build.
-if [ -f build/fuzz/compile_commands.json ]; then
-  echo "-- clang-tidy: tests/fuzz/"
-  find tests/fuzz -name '*.cc' -print0 | sort -z |
-    xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p build/fuzz \
-      --config-file=tools/clang-tidy.yaml || status=1
-fi
+echo "-- clang-tidy: tests/fuzz/"
+find tests/fuzz -name '*.cc' -print0 | sort -z |
+  xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p "$scratch/fuzz" \
+    --config-file=tools/clang-tidy.yaml || status=1
 
 # cppcheck reads the sources alone (no system headers) and tries the
 # platform branches too, Windows' included.

@@ -13,12 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/packages.sh
 
-need_packages git lintian diffutils tar gzip unzip dpkg gnupg
-
-fail() {
-  echo "60-release: $*" >&2
-  exit 1
-}
+need_packages git lintian diffutils tar gzip unzip dpkg binutils gnupg
 
 work=$(mktemp -d)
 # The release check's own gpg homes: one with a throwaway signing key, one
@@ -100,15 +95,13 @@ check_build_record() {
   done
   echo "60-release: ${record##*/} names the commit, its time and $listed installed packages"
 }
-# Each Linux archive beside the Debian architecture of its package.
-linux_platforms=(x86_64:amd64 aarch64:arm64 armhf:armhf i686:i386)
-windows_platforms=(x86_64 i686)
+# Each target's archive, and its Debian package where it has one.
+mapfile -t rows < <(target_rows)
 expected_files=(SHA256SUMS SHA256SUMS.asc "korvanex-$version.buildinfo")
-for pair in "${linux_platforms[@]}"; do
-  expected_files+=("korvanex-$version-linux-${pair%%:*}.tar.gz" "korvanex_${version}_${pair##*:}.deb")
-done
-for platform in "${windows_platforms[@]}"; do
-  expected_files+=("korvanex-$version-windows-$platform.zip")
+for row in "${rows[@]}"; do
+  IFS='|' read -r _ platform kind architecture _ <<<"$row"
+  expected_files+=("korvanex-$version-$platform.$kind")
+  [ "$architecture" = - ] || expected_files+=("korvanex_${version}_${architecture}.deb")
 done
 [ "$(find "$dist" -type f -printf '%f\n' | LC_ALL=C sort)" = "$(printf '%s\n' "${expected_files[@]}" | LC_ALL=C sort)" ] ||
   fail "dist/ does not hold exactly: ${expected_files[*]}"
@@ -173,26 +166,39 @@ check_signature
 # Every shipped program carries the protections it is built with.
 tools/check-hardening.sh "$dist" || fail "a shipped program lacks a protection"
 
-# The archives hold what the README says, in the folder korvanex-<version>/,
-# and each archived program is the one its package installs.
+# The archives hold what the README says, in the folder korvanex-<version>/;
+# each archived program is for the machine of its row in tools/targets.txt
+# and is the one its package installs.
 expected_tar=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
   "$folder/README.md" "$folder/korvanex" "$folder/korvanex.1")
-for pair in "${linux_platforms[@]}"; do
-  archive="$dist/$folder-linux-${pair%%:*}.tar.gz"
-  deb="$dist/korvanex_${version}_${pair##*:}.deb"
-  [ "$(tar -tzf "$archive")" = "$expected_tar" ] ||
-    fail "${archive##*/} does not hold exactly: $expected_tar"
+expected_zip=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
+  "$folder/README.md" "$folder/docs/" "$folder/docs/windows.md" "$folder/korvanex.exe")
+for row in "${rows[@]}"; do
+  IFS='|' read -r _ platform kind architecture _ _ _ machine <<<"$row"
+  archive="$dist/$folder-$platform.$kind"
+  case "$kind" in
+    tar.gz)
+      [ "$(tar -tzf "$archive")" = "$expected_tar" ] ||
+        fail "${archive##*/} does not hold exactly: $expected_tar"
+      tar -xzOf "$archive" "$folder/korvanex" >"$work/program"
+      found=$(readelf -h "$work/program" | sed -n 's/^ *Machine: *//p')
+      ;;
+    zip)
+      [ "$(zipinfo -1 "$archive")" = "$expected_zip" ] ||
+        fail "${archive##*/} does not hold exactly: $expected_zip"
+      unzip -p "$archive" "$folder/korvanex.exe" >"$work/program"
+      found=$(objdump -f "$work/program" | sed -n 's/.*file format //p')
+      ;;
+    *) fail "tools/targets.txt gives $platform the unknown archive kind $kind" ;;
+  esac
+  [ "$found" = "${machine%%/*}" ] ||
+    fail "the program of ${archive##*/} is for ${found}, not ${machine%%/*}"
+  [ "$architecture" != - ] || continue
+  deb="$dist/korvanex_${version}_${architecture}.deb"
   cmp <(tar -xzOf "$archive" "$folder/korvanex") \
     <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/korvanex) ||
     fail "the korvanex of ${archive##*/} differs from the one of ${deb##*/}"
-  [ "$(dpkg-deb -f "$deb" Architecture)" = "${pair##*:}" ] || fail "${deb##*/} has another Architecture"
-done
-expected_zip=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
-  "$folder/README.md" "$folder/docs/" "$folder/docs/windows.md" "$folder/korvanex.exe")
-for platform in "${windows_platforms[@]}"; do
-  archive="$dist/$folder-windows-$platform.zip"
-  [ "$(zipinfo -1 "$archive")" = "$expected_zip" ] ||
-    fail "${archive##*/} does not hold exactly: $expected_zip"
+  [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "${deb##*/} has another Architecture"
 done
 
 for deb in "$dist"/*.deb; do

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
+# The table of targets, tools/targets.txt, and what CMake builds agree:
+# every row names a configure and a build preset of CMakePresets.json, a
+# row with an emulator (a cross build) has its toolchain file
+# cmake/<preset>.cmake, every toolchain file has its row, and each row has
+# all its columns, with an archive kind the release knows.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source tools/packages.sh
+
+need_packages cmake
+
+failures=0
+disagree() {
+  echo "07-targets: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The names `cmake --list-presets=$1` lists.
+preset_names() {
+  cmake --list-presets="$1" | sed -n 's/^ *"\([^"]*\)".*/\1/p'
+}
+configure_presets=$(preset_names configure)
+build_presets=$(preset_names build)
+
+rows=$(target_rows)
+# shellcheck disable=SC2034 # every column is checked through ${!column}
+while IFS='|' read -r preset archive kind debian packages emulator emulated machine extra; do
+  for column in preset archive kind debian packages emulator emulated machine; do
+    [ -n "${!column}" ] || disagree "the row of ${preset:-?} has no $column"
+  done
+  [ -z "$extra" ] || disagree "the row of $preset has more columns than the table's"
+  grep -qx -- "$preset" <<<"$configure_presets" ||
+    disagree "$preset is in tools/targets.txt but no configure preset of CMakePresets.json"
+  grep -qx -- "$preset" <<<"$build_presets" ||
+    disagree "$preset is in tools/targets.txt but no build preset of CMakePresets.json"
+  case "$kind" in
+    tar.gz | zip) ;;
+    *) disagree "the row of $preset has the archive kind $kind, neither tar.gz nor zip" ;;
+  esac
+  if [ "$emulator" != - ] && [ ! -f "cmake/$preset.cmake" ]; then
+    disagree "the cross target $preset has no toolchain file cmake/$preset.cmake"
+  fi
+done <<<"$rows"
+
+while read -r toolchain; do
+  name=${toolchain##*/}
+  name=${name%.cmake}
+  [ "$name" = CrossToolchain ] && continue
+  cut -d '|' -f 1 <<<"$rows" | grep -qx -- "$name" ||
+    disagree "the toolchain file $toolchain has no row in tools/targets.txt"
+done < <(grep -l 'korvanex_cross_toolchain(' cmake/*.cmake)
+
+[ "$failures" -eq 0 ] || exit 1
+echo "07-targets: $(wc -l <<<"$rows") targets, each with its presets and toolchain"

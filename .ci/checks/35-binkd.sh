@@ -1,0 +1,264 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
+# The main job as a sysop runs it: two binkd nodes from Debian's package on
+# 127.0.0.1, each with its own port, inbound and outbound and a password
+# for the other, and the receiving node set up as the README says, with the
+# README's own hook script and `exec` line. Three netmail sessions:
+#   - the packet arrives, binkd logs the hook's rc=0, and both bulletins
+#     carry a stamp inside the session's time window;
+#   - a second session moves the stamp on;
+#   - with the ASCII bulletin's path a directory, binkd logs a non-zero rc
+#     and the hook's log holds korvanex's own line.
+# Everything lies in a scratch directory; binkd runs as the package's user
+# ftn when the check runs as root, and is stopped by its process id. Past
+# the package installs the check is bounded to a minute.
+#
+# The hook script logs with logger, which on a machine without a system log
+# (no /dev/log) exits 0 and drops the line. A logger of the check's own, put
+# first in binkd's PATH, appends each line to a file instead, as
+# "tag: line": the script runs as written, and only where its lines go is
+# changed, without starting a system log that the whole machine would see.
+set -euo pipefail
+self=$(realpath "$0")
+cd "$(dirname "$0")/../.."
+source tools/packages.sh
+
+need_packages binkd g++ cmake make util-linux iproute2 procps
+
+if [ -z "${KORVANEX_BINKD_BOUNDED:-}" ]; then
+  KORVANEX_BINKD_BOUNDED=1 exec timeout --kill-after=5 60 bash "$self" "$@"
+fi
+
+scratch=$(mktemp -d)
+binkd_pid=""
+cleanup() {
+  if [ -n "$binkd_pid" ]; then
+    kill "$binkd_pid" 2>/dev/null || true
+    wait "$binkd_pid" 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'fail "stopped after a minute, or by a signal"' TERM INT
+
+# binkd and the hook run as ftn under root, else as the user running this.
+as_node=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_node=(setpriv --reuid=ftn --regid=ftn --init-groups --)
+fi
+
+scratch_build release "$scratch/build" korvanex
+korvanex="$scratch/build/korvanex"
+
+# The lines of README.md under the heading $1, down to the next heading.
+readme_section() {
+  awk -v heading="$1" '
+    /^```/ { fenced = !fenced }
+    !fenced && /^#/ { inside = ($0 == heading); next }
+    inside' README.md
+}
+
+# The hook script and the exec line, taken from the README: the script is
+# the first sh block of "Running it after each mail session", with its two
+# settings pointed at this check's board and korvanex; the exec line is the
+# one of the binkd section, with the script's path pointed at this copy.
+node="$scratch/node"
+board="$scratch/board"
+hook="$scratch/stamp-bulletins"
+mkdir -p "$node" "$board" "$scratch/bin"
+readme_section '## Running it after each mail session' |
+  awk '/^```sh$/ && !found { inside = 1; found = 1; next } inside && /^```$/ { exit } inside' >"$hook.readme"
+grep -q '^#!/bin/sh$' "$hook.readme" || fail "README.md's hook script does not start with #!/bin/sh"
+sed -e "s|^board=/srv/bbs |board=$board |" \
+  -e "s|^korvanex=/usr/local/bin/korvanex |korvanex=$korvanex |" "$hook.readme" >"$hook"
+{ grep -q "^board=$board " "$hook" && grep -q "^korvanex=$korvanex " "$hook"; } ||
+  fail "README.md's hook script does not set board=/srv/bbs and korvanex=/usr/local/bin/korvanex"
+chmod 755 "$hook"
+exec_line=$(readme_section '### binkd' | grep -m 1 '^exec "') ||
+  fail "README.md's binkd section has no exec line"
+[[ "$exec_line" == *'"/usr/local/bin/stamp-bulletins"'* ]] ||
+  fail "README.md's exec line does not run /usr/local/bin/stamp-bulletins: $exec_line"
+exec_line=${exec_line//\/usr\/local\/bin\/stamp-bulletins/$hook}
+
+hook_log="$scratch/hook.log"
+cat >"$scratch/bin/logger" <<EOF
+#!/bin/sh
+# logger -t TAG [MESSAGE...]: appends "TAG: MESSAGE", or one such line for
+# each line of standard input, to the check's log of the hook.
+tag=logger
+while [ \$# -gt 0 ]; do
+  case \$1 in
+    -t) tag=\$2; shift 2 ;;
+    --) shift; break ;;
+    -*) shift ;;
+    *) break ;;
+  esac
+done
+if [ \$# -gt 0 ]; then
+  printf '%s: %s\n' "\$tag" "\$*" >>"$hook_log"
+else
+  while IFS= read -r line; do printf '%s: %s\n' "\$tag" "\$line" >>"$hook_log"; done
+fi
+EOF
+chmod 755 "$scratch/bin/logger"
+: >"$hook_log"
+: >"$scratch/inbound"
+example_config "$board"
+
+# A free TCP port above 20000 on this machine.
+free_port() {
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 40000))
+    ss -Htln "sport = :$port" | grep -q . || break
+  done
+  echo "$port"
+}
+receiver_port=$(free_port)
+sender_port=$(free_port)
+[ "$sender_port" != "$receiver_port" ] || sender_port=$((receiver_port + 1))
+
+# Writes the configuration of the node named $1, FTN address 2:5047/$2,
+# listening on port $3; the lines after $3 are added (its link, its exec).
+node_config() {
+  local name=$1 number=$2 port=$3 dir="$node/$1"
+  shift 3
+  mkdir -p "$dir/inbound" "$dir/insecure" "$dir/outbound"
+  {
+    echo "log $dir/binkd.log"
+    echo "loglevel 4"
+    echo "domain fidonet $dir/outbound 2"
+    echo "address 2:5047/$number@fidonet"
+    echo "sysname \"korvanex check $name\""
+    echo "sysop \"korvanex check\""
+    echo "location \"loopback\""
+    echo "nodeinfo 115200,TCP,BINKP"
+    echo "iport $port"
+    echo "pid-file $dir/binkd.pid"
+    echo "inbound $dir/inbound"
+    echo "inbound-nonsecure $dir/insecure"
+    printf '%s\n' "$@"
+  } >"$node/$name.cfg"
+}
+node_config receiver 1 "$receiver_port" \
+  "node 2:5047/2@fidonet - korvanex-secret" "$exec_line"
+node_config sender 2 "$sender_port" \
+  "node 2:5047/1@fidonet 127.0.0.1:$receiver_port korvanex-secret"
+[ ${#as_node[@]} -eq 0 ] || chown -R ftn:ftn "$scratch"
+chmod 755 "$scratch"
+
+# binkd's environment: the check's logger first, and the stamps in UTC.
+binkd_env=(env -i "PATH=$scratch/bin:/usr/sbin:/usr/bin:/sbin:/bin" TZ=UTC)
+"${as_node[@]}" "${binkd_env[@]}" binkd -s -q "$node/receiver.cfg" \
+  >"$node/receiver.out" 2>&1 &
+binkd_pid=$!
+receiver_log="$node/receiver/binkd.log"
+
+# Waits up to $3 seconds for the file $1 to hold at least $2 lines that match
+# the extended regular expression $4.
+wait_for_lines() {
+  local file=$1 count=$2 seconds=$3 pattern=$4 i found
+  for ((i = 0; i < seconds * 10; ++i)); do
+    found=$(grep -Ec -- "$pattern" "$file" 2>/dev/null || true)
+    [ "${found:-0}" -ge "$count" ] && return 0
+    kill -0 "$binkd_pid" 2>/dev/null || fail "the receiving binkd has ended; its log: $(tail -n 5 "$file" 2>/dev/null)"
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_lines "$receiver_log" 1 10 'servmgr started' ||
+  fail "the receiving binkd did not start; its log: $(tail -n 5 "$receiver_log" 2>/dev/null)"
+[ "$(cat "$node/receiver/binkd.pid")" = "$binkd_pid" ] ||
+  fail "the receiving binkd's pid-file does not hold its process id $binkd_pid"
+[ ${#as_node[@]} -eq 0 ] || [ "$(ps -o user= -p "$binkd_pid")" = ftn ] ||
+  fail "the receiving binkd does not run as ftn"
+
+# The stamp in the bulletin $1 as seconds since the epoch.
+stamp_of() {
+  local stamp
+  stamp=$(grep -aoE '[A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}' "$1" | head -n 1) ||
+    fail "$1 holds no stamp"
+  TZ=UTC date -d "$stamp" +%s
+}
+
+# One session: queues a netmail packet for the receiver, lets the sender
+# poll it, and waits for the receiving binkd to log the hook's status, the
+# session's number $1 in its log. Sets started and ended, the session's
+# time window in seconds since the epoch, and rc, the status logged.
+session() {
+  local number=$1 packet
+  packet="$node/sender/outbound/$(printf '%04x%04x' 5047 1).out"
+  # A type 2 packet from 2:5047/2 to 2:5047/1 with one private message:
+  # binkd skips a packet without messages.
+  {
+    printf '\x02\x00\x01\x00'
+    head -c 14 /dev/zero
+    printf '\x02\x00\xb7\x13\xb7\x13'
+    head -c 34 /dev/zero
+    printf '\x02\x00\x02\x00\x01\x00\xb7\x13\xb7\x13\x01\x00\x00\x00'
+    printf '%s\0' "$(date -u '+%d %b %y  %H:%M:%S')"
+    printf 'Sysop\0korvanex check\0Session %s\0' "$number"
+    printf '\x01INTL 2:5047/1 2:5047/2\rNetmail of session %s.\r\0' "$number"
+    head -c 2 /dev/zero
+  } >"$packet"
+  [ ${#as_node[@]} -eq 0 ] || chown ftn:ftn "$packet"
+  cp "$packet" "$scratch/sent.pkt"
+  started=$(date +%s)
+  "${as_node[@]}" "${binkd_env[@]}" timeout 20 binkd -p -q -P 2:5047/1@fidonet "$node/sender.cfg" \
+    >>"$node/sender.out" 2>&1 ||
+    fail "session $number: the sending binkd failed; its log: $(tail -n 5 "$node/sender/binkd.log")"
+  [ ! -e "$packet" ] || fail "session $number: the packet is still queued at the sender"
+  wait_for_lines "$receiver_log" "$number" 15 '\] rc=-?[0-9]+$' ||
+    fail "session $number: the receiving binkd logged no status of the hook; its log: $(tail -n 5 "$receiver_log")"
+  ended=$(date +%s)
+  rc=$(grep -Eo '\] rc=-?[0-9]+$' "$receiver_log" | sed -n "${number}p")
+  rc=${rc#*=}
+  [ "$(grep -c "\] Running $hook\$" "$receiver_log")" -eq "$number" ] ||
+    fail "session $number: binkd did not log running $hook once for the session"
+  local arrived
+  arrived=$(find "$node/receiver/inbound" -name '*.pkt' | sort | comm -13 "$scratch/inbound" -)
+  [ -n "$arrived" ] || fail "session $number: no packet arrived in the receiver's inbound"
+  [ "$(wc -l <<<"$arrived")" -eq 1 ] || fail "session $number: more than one packet arrived: $arrived"
+  cmp -s "$arrived" "$scratch/sent.pkt" || fail "session $number: $arrived is not the packet sent"
+  printf '%s\n' "$arrived" | sort -m - "$scratch/inbound" >"$scratch/inbound.new"
+  mv "$scratch/inbound.new" "$scratch/inbound"
+}
+
+# Checks that both bulletins carry a stamp within the last session's window
+# and sets stamp to it.
+check_stamps() {
+  local number=$1 ansi ascii
+  ansi=$(stamp_of "$board/NEWS.ANS")
+  ascii=$(stamp_of "$board/NEWS.ASC")
+  [ "$ansi" = "$ascii" ] || fail "session $number: NEWS.ANS and NEWS.ASC carry different stamps"
+  [ "$ansi" -ge "$started" ] && [ "$ansi" -le "$ended" ] ||
+    fail "session $number: the stamp $(TZ=UTC date -d "@$ansi") lies outside the session, $(TZ=UTC date -d "@$started") to $(TZ=UTC date -d "@$ended")"
+  stamp=$ansi
+}
+
+session 1
+[ "$rc" = 0 ] || fail "session 1: binkd logged rc=$rc for the hook, not rc=0"
+check_stamps 1
+first=$stamp
+
+# binkd names a sent .out by the time: a second between two sessions keeps
+# the second packet from taking the first one's name.
+sleep 1
+session 2
+[ "$rc" = 0 ] || fail "session 2: binkd logged rc=$rc for the hook, not rc=0"
+check_stamps 2
+[ "$stamp" -gt "$first" ] || fail "session 2 did not move the stamp on"
+[ ! -s "$hook_log" ] || fail "the hook logged lines for good runs: $(cat "$hook_log")"
+
+# The ASCII bulletin's path a directory: korvanex cannot open it.
+rm "$board/NEWS.ASC"
+mkdir "$board/NEWS.ASC"
+[ ${#as_node[@]} -eq 0 ] || chown ftn:ftn "$board/NEWS.ASC"
+sleep 1
+session 3
+[ "$rc" != 0 ] || fail "session 3: binkd logged rc=0 for a hook whose bulletin failed"
+grep -qxF "korvanex: Error opening the ASCII bulletin NEWS.ASC: Is a directory" "$hook_log" ||
+  fail "session 3: the hook's log lacks korvanex's own line; it holds: $(cat "$hook_log")"
+
+echo "35-binkd: three sessions: packets delivered, bulletins stamped in each, rc=$rc logged for a failed one"
