@@ -30,7 +30,7 @@
 #                             scratch directory)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/packages.sh
+source tools/helpers.sh
 
 need_packages g++ gcc libc6-dev cmake make valgrind strace git
 

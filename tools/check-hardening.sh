@@ -22,7 +22,7 @@
 # is one line naming the file and the protection; exits 1 when any is
 # missing.
 set -euo pipefail
-source "$(dirname "$0")/packages.sh"
+source "$(dirname "$0")/helpers.sh"
 
 need_packages binutils tar gzip unzip dpkg
 

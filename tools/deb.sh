@@ -18,8 +18,7 @@
 # the same bytes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tools/packages.sh"
-source "$root/tools/archive.sh"
+source "$root/tools/helpers.sh"
 
 build=$(realpath "${1:-$root/build/release}")
 architecture=${2:-$(dpkg --print-architecture)}

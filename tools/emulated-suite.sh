@@ -18,7 +18,7 @@
 # Usage: tools/emulated-suite.sh <target>...
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/packages.sh
+source tools/helpers.sh
 
 [ $# -gt 0 ] || fail "usage: tools/emulated-suite.sh <target>..."
 

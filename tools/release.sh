@@ -18,8 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-source tools/packages.sh
-source tools/archive.sh
+source tools/helpers.sh
 
 logs="$root/build/release-logs"
 

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-source tools/packages.sh
+source tools/helpers.sh
 
 # ansilove renders ANSI art the way a DOS console shows it.
 need_packages ansilove

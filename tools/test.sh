@@ -8,7 +8,7 @@
 # this one command is the whole set-up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/packages.sh
+source tools/helpers.sh
 
 need_packages g++ cmake make libgtest-dev util-linux
 

@@ -5,7 +5,7 @@
 # at its top, or an entry in .reuse/dep5 for files that cannot carry one.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tools/packages.sh
+source tools/helpers.sh
 
 need_packages reuse git
 

@@ -9,7 +9,7 @@
 # 30-package.sh and 60-release.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tools/packages.sh
+source tools/helpers.sh
 
 need_packages g++ cmake make
 

@@ -8,7 +8,7 @@
 # all its columns, with an archive kind the release knows.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tools/packages.sh
+source tools/helpers.sh
 
 need_packages cmake
 

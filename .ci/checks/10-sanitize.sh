@@ -9,7 +9,7 @@
 # a report from a run whose test expected no particular status fails too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tools/packages.sh
+source tools/helpers.sh
 
 need_packages g++ cmake make libgtest-dev util-linux
 

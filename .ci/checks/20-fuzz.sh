@@ -8,7 +8,7 @@
 # is printed so that it can be added to the seeds.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tools/packages.sh
+source tools/helpers.sh
 
 need_packages clang libclang-rt-14-dev g++ cmake make
 

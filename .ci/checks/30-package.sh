@@ -11,7 +11,7 @@
 # else the author of the last commit.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tools/packages.sh
+source tools/helpers.sh
 
 # mandoc lints, man-db renders, lintian judges the package;
 # manpages, bsdutils, cron and systemd hold the pages the manual refers to,

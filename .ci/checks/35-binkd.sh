@@ -22,7 +22,7 @@
 set -euo pipefail
 self=$(realpath "$0")
 cd "$(dirname "$0")/../.."
-source tools/packages.sh
+source tools/helpers.sh
 
 need_packages binkd g++ cmake make util-linux iproute2 procps
 

@@ -7,7 +7,7 @@
 # cppcheck-suppress), never here.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tools/packages.sh
+source tools/helpers.sh
 
 need_packages clang-tidy cppcheck g++ clang libclang-rt-14-dev cmake make \
   libgtest-dev findutils

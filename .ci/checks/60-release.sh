@@ -11,7 +11,7 @@
 # packages pass lintian.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source tools/packages.sh
+source tools/helpers.sh
 
 need_packages git lintian diffutils tar gzip unzip dpkg binutils gnupg
 
