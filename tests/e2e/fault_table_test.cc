@@ -577,6 +577,13 @@ void run_case(const FaultCase& c) {
       }
     }
   }
+  // What the directory holds, taken while the test may still read every
+  // file: a user who is not root cannot read one made unreadable below.
+  const Files files_before = dir.files();
+  std::map<std::string, fs::file_time_type> times_before;
+  for (const auto& [name, bytes] : files_before) {
+    times_before[name] = fs::last_write_time(dir.path() / name);
+  }
   // Declared after `dir`, so the files are mutable again before it is
   // removed, whatever ends the case.
   std::vector<std::unique_ptr<ImmutableFile>> immutable;
@@ -591,11 +598,6 @@ void run_case(const FaultCase& c) {
   if (c.readonly_board) {
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
-  }
-  const Files files_before = dir.files();
-  std::map<std::string, fs::file_time_type> times_before;
-  for (const auto& [name, bytes] : files_before) {
-    times_before[name] = fs::last_write_time(dir.path() / name);
   }
 
   RunOptions options;
