@@ -171,8 +171,132 @@ TEST(ReadingTheConfiguration, AcceptsEveryFormOfTheTwoLines) {
 }
 
 TEST(ReadingTheConfiguration, IgnoresCommandLineArguments) {
-  expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc",
-                           {"--help", "-v", "other.cfg"});
+  const std::vector<std::vector<std::string>> cases = {
+      {"-v", "other.cfg"},
+      // Only the first argument asks, and only as the exact word.
+      {"-h"},
+      {"-v", "--version"},
+      {"other.cfg", "--help"},
+      {"--HELP"},
+      {"--help=all"},
+      {"-version"},
+      {"help"},
+      {""},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc", args);
+  }
+}
+
+// What korvanex answers to --version: its name and the build's version.
+const std::string kVersionAnswer = std::string("korvanex ") + KORVANEX_VERSION + "\n";
+
+// What korvanex answers to --help: the Linux program names its manual page,
+// korvanex.exe, under Wine, the README of its release, and takes /? too.
+std::string usage_answer() {
+  const std::string what_a_run_does =
+      "\n"
+      "Rewrites the board's two netmail bulletins, colour (ANSI) and ASCII, with\n"
+      "the date and time of this run, then shows a credits panel. The bulletins'\n"
+      "paths are read from KORVANEX.CFG in the current directory; when there is\n"
+      "none, a first run asks for both paths and stores them there. Other\n"
+      "arguments are ignored.\n"
+      "\n";
+  if (running_under_wine()) {
+    return "Usage: korvanex [/? | --help | --version]\n" + what_a_run_does +
+           "The manual: README.md and docs\\windows.md, shipped with korvanex.exe\n";
+  }
+  return "Usage: korvanex [--help | --version]\n" + what_a_run_does +
+         "The manual: man korvanex\n";
+}
+
+// The directories a question is asked in: an empty one, where a run would
+// ask for the paths and store them; a board's, where it would write both
+// bulletins; and one whose KORVANEX.CFG is a directory, where a run would
+// fail on reading it. Answers are waiting on standard input throughout.
+struct Board {
+  const char* name;
+  std::map<std::string, std::string> files;  // the regular files in it
+  bool cfg_is_a_directory = false;
+};
+
+const Board kBoards[] = {
+    {"empty directory", {}},
+    {"board with its KORVANEX.CFG", {{"KORVANEX.CFG", "news.ans\r\nnews.asc"}}},
+    {"KORVANEX.CFG a directory", {}, true},
+};
+
+// Asks korvanex with `args` in each kind of directory: it prints `out`
+// alone, exits with status 0 and leaves every file as it was.
+void expect_answer(const std::vector<std::string>& args, const std::string& out) {
+  for (const Board& board : kBoards) {
+    SCOPED_TRACE(board.name);
+    ScratchDir dir;
+    for (const auto& [name, bytes] : board.files) dir.write(name, bytes);
+    if (board.cfg_is_a_directory) std::filesystem::create_directory(dir.path() / "KORVANEX.CFG");
+    std::map<std::string, std::filesystem::file_time_type> times;
+    for (const auto& [name, bytes] : board.files) {
+      times[name] = std::filesystem::last_write_time(dir.path() / name);
+    }
+    RunOptions options;
+    options.args = args;
+    options.input = "news.ans\nnews.asc\n";
+    const RunResult result = run_korvanex(dir.path(), options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, out);
+    // Wine may add notes of its own to standard error.
+    if (!running_under_wine()) {
+      EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(dir.files(), board.files);
+    for (const auto& [name, time] : times) {
+      EXPECT_EQ(std::filesystem::last_write_time(dir.path() / name), time) << name;
+    }
+    if (board.cfg_is_a_directory) {
+      EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "KORVANEX.CFG"));
+      EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "KORVANEX.CFG"));
+    }
+  }
+}
+
+TEST(AskingKorvanex, VersionPrintsTheNameAndVersionAndTouchesNoFile) {
+  expect_answer({"--version"}, kVersionAnswer);
+  // The first argument decides; the rest are ignored.
+  expect_answer({"--version", "--help"}, kVersionAnswer);
+}
+
+TEST(AskingKorvanex, HelpPrintsTheUsageAndTouchesNoFile) {
+  expect_answer({"--help"}, usage_answer());
+  expect_answer({"--help", "--version", "other.cfg"}, usage_answer());
+}
+
+TEST(AskingKorvanex, SlashQuestionMarkIsHelpOnlyOnWindows) {
+  if (running_under_wine()) {
+    expect_answer({"/?"}, usage_answer());
+  } else {
+    // A file name like any other on Linux, and so ignored.
+    expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc", {"/?"});
+  }
+}
+
+TEST(AskingKorvanex, UsageFitsAn80ColumnScreenInPlainAscii) {
+  ScratchDir dir;
+  RunOptions options;
+  options.args = {"--help"};
+  const std::string out = run_korvanex(dir.path(), options).out;
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), '\n');
+  std::size_t column = 0;
+  for (const char c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      column = 0;
+      continue;
+    }
+    EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "byte " << int{byte};
+    EXPECT_LE(++column, 80U);
+  }
 }
 
 TEST(Bulletins, ReplaceWhatWasThereBefore) {
