@@ -170,6 +170,75 @@ TEST(ReadingTheConfiguration, AcceptsEveryFormOfTheTwoLines) {
   }
 }
 
+// The name a bulletin whose path holds bytes past ASCII gets on this
+// machine's disk. On Linux it is the path's bytes. korvanex.exe hands them to
+// Windows as text of the ANSI code page, which Wine, under the C.UTF-8 locale
+// these runs give it, reads as Windows-1252 and stores in UTF-8; for the
+// bytes 0xA0 to 0xFF that is Latin-1, one character each.
+std::string name_on_disk(const std::string& path) {
+  if (!running_under_wine()) return path;
+  std::string name;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      name.push_back(c);
+      continue;
+    }
+    EXPECT_GE(byte, 0xA0) << "byte " << int{byte} << " is not Latin-1 in Windows-1252";
+    name.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+    name.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+  }
+  return name;
+}
+
+TEST(ReadingTheConfiguration, TakesTheStartOfAByteOrderMarkAsThePath) {
+  // The first bytes of a UTF-8 mark that never comes whole are text, as
+  // every other byte of the first line: they name the color bulletin.
+  struct {
+    const char* name;
+    std::string cfg;
+    std::string color;  // the color bulletin's path the file gives
+    bool ascii;         // whether it gives an ASCII path too
+  } const cases[] = {
+      {"the mark's first byte alone", "\xEF", "\xEF", false},
+      {"the mark's first two bytes alone", "\xEF\xBB", "\xEF\xBB", false},
+      {"the mark's first byte as the color path", "\xEF\r\nnews.asc", "\xEF", true},
+      {"the mark's first two bytes as the color path", "\xEF\xBB\r\nnews.asc", "\xEF\xBB",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("KORVANEX.CFG", c.cfg);
+    RunOptions options;
+    // Under Wine, a locale in which the file name exists on Linux's side.
+    if (running_under_wine()) options.env = {"LC_ALL=C.UTF-8"};
+    const TimedRun run = timed_run(dir, options);
+    if (!running_under_wine()) {
+      EXPECT_EQ(run.result.err, "");
+    }
+    const std::string color_file = name_on_disk(c.color);
+    const auto files = dir.files();
+    ASSERT_EQ(files.count(color_file), 1U) << "no color bulletin " << testing::PrintToString(color_file);
+    const std::string stamp = stamp_where_golden_has_it(GOLDEN_COLOR_BULLETIN, files.at(color_file));
+    expect_stamp_between(stamp, run.before, run.after);
+    if (c.ascii) {
+      EXPECT_EQ(run.result.status, 0);
+      EXPECT_EQ(run.result.out, kSuccessOutput);
+      EXPECT_EQ(files, expected_files(c.cfg, color_file, "news.asc", stamp));
+    } else {
+      // The file has no second line: the color bulletin is written, then
+      // the empty ASCII path is reported.
+      EXPECT_EQ(run.result.status, 1);
+      EXPECT_EQ(run.result.out, empty_path_error("ASCII"));
+      const std::map<std::string, std::string> expected{
+          {"KORVANEX.CFG", c.cfg},
+          {color_file, golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp)}};
+      EXPECT_EQ(files, expected);
+    }
+  }
+}
+
 TEST(ReadingTheConfiguration, IgnoresCommandLineArguments) {
   const std::vector<std::vector<std::string>> cases = {
       {"-v", "other.cfg"},
