@@ -1,25 +1,40 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // korvanex: rewrites the board's two "last netmail transfer" bulletins with
-// the time of this run. It takes no arguments; KORVANEX.CFG in the current
-// directory names the bulletins, and a first run asks for them.
+// the time of this run. KORVANEX.CFG in the current directory names the
+// bulletins, and a first run asks for them. Asked for its version or its
+// usage it prints that and touches no file; other arguments are ignored.
 
 #include <cstdio>
 #include <ctime>
 
 #include "bulletins/stamp.h"
 #include "bulletins/stamp_field.h"
+#include "run/command_line.h"
 #include "run/config.h"
 #include "run/console.h"
 #include "run/standard_streams.h"
 #include "run/write_bulletin.h"
 #include "texts/texts.h"
 
-int main() {
+int main(int argc, char* argv[]) {
   prepare_standard_streams();
 
-  // The stamp is taken first, so a first run carries its starting time even
-  // when its questions are answered later.
+  // Before anything else, so that a first look at the program reads and
+  // creates no KORVANEX.CFG.
+  switch (request_of(argc, argv)) {
+    case Request::kVersion:
+      print_version(stdout);
+      return 0;
+    case Request::kUsage:
+      print_usage(stdout);
+      return 0;
+    case Request::kRun:
+      break;
+  }
+
+  // The run takes its stamp first, so a first run carries its starting time
+  // even when its questions are answered later.
   const Stamp net_time = make_stamp(std::time(nullptr));
 
   BulletinPaths paths;

@@ -35,6 +35,7 @@ TEST(PanelOnTheConsole, IsConvertedOnlyUnderAUtf8Locale) {
       {{"LC_ALL=", "LC_CTYPE=C", "LANG=C.UTF-8"}, false},
       {{"LC_ALL=xx_YY.UTF-8"}, true},
       {{"LC_ALL=xx_YY.ISO-8859-1"}, false},
+      {{"LC_ALL=xx_YY.XTF-8"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.env.back());

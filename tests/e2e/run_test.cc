@@ -170,9 +170,202 @@ TEST(ReadingTheConfiguration, AcceptsEveryFormOfTheTwoLines) {
   }
 }
 
+// The name a bulletin whose path holds bytes past ASCII gets on this
+// machine's disk. On Linux it is the path's bytes. korvanex.exe hands them to
+// Windows as text of the ANSI code page, which Wine, under the C.UTF-8 locale
+// these runs give it, reads as Windows-1252 and stores in UTF-8; for the
+// bytes 0xA0 to 0xFF that is Latin-1, one character each.
+std::string name_on_disk(const std::string& path) {
+  if (!running_under_wine()) return path;
+  std::string name;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      name.push_back(c);
+      continue;
+    }
+    EXPECT_GE(byte, 0xA0) << "byte " << int{byte} << " is not Latin-1 in Windows-1252";
+    name.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+    name.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+  }
+  return name;
+}
+
+TEST(ReadingTheConfiguration, TakesTheStartOfAByteOrderMarkAsThePath) {
+  // The first bytes of a UTF-8 mark that never comes whole are text, as
+  // every other byte of the first line: they name the color bulletin.
+  struct {
+    const char* name;
+    std::string cfg;
+    std::string color;  // the color bulletin's path the file gives
+    bool ascii;         // whether it gives an ASCII path too
+  } const cases[] = {
+      {"the mark's first byte alone", "\xEF", "\xEF", false},
+      {"the mark's first two bytes alone", "\xEF\xBB", "\xEF\xBB", false},
+      {"the mark's first byte as the color path", "\xEF\r\nnews.asc", "\xEF", true},
+      {"the mark's first two bytes as the color path", "\xEF\xBB\r\nnews.asc", "\xEF\xBB",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("KORVANEX.CFG", c.cfg);
+    RunOptions options;
+    // Under Wine, a locale in which the file name exists on Linux's side.
+    if (running_under_wine()) options.env = {"LC_ALL=C.UTF-8"};
+    const TimedRun run = timed_run(dir, options);
+    if (!running_under_wine()) {
+      EXPECT_EQ(run.result.err, "");
+    }
+    const std::string color_file = name_on_disk(c.color);
+    const auto files = dir.files();
+    ASSERT_EQ(files.count(color_file), 1U) << "no color bulletin " << testing::PrintToString(color_file);
+    const std::string stamp = stamp_where_golden_has_it(GOLDEN_COLOR_BULLETIN, files.at(color_file));
+    expect_stamp_between(stamp, run.before, run.after);
+    if (c.ascii) {
+      EXPECT_EQ(run.result.status, 0);
+      EXPECT_EQ(run.result.out, kSuccessOutput);
+      EXPECT_EQ(files, expected_files(c.cfg, color_file, "news.asc", stamp));
+    } else {
+      // The file has no second line: the color bulletin is written, then
+      // the empty ASCII path is reported.
+      EXPECT_EQ(run.result.status, 1);
+      EXPECT_EQ(run.result.out, empty_path_error("ASCII"));
+      const std::map<std::string, std::string> expected{
+          {"KORVANEX.CFG", c.cfg},
+          {color_file, golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp)}};
+      EXPECT_EQ(files, expected);
+    }
+  }
+}
+
 TEST(ReadingTheConfiguration, IgnoresCommandLineArguments) {
-  expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc",
-                           {"--help", "-v", "other.cfg"});
+  const std::vector<std::vector<std::string>> cases = {
+      {"-v", "other.cfg"},
+      // Only the first argument asks, and only as the exact word.
+      {"-h"},
+      {"-v", "--version"},
+      {"other.cfg", "--help"},
+      {"--HELP"},
+      {"--help=all"},
+      {"-version"},
+      {"help"},
+      {""},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc", args);
+  }
+}
+
+// What korvanex answers to --version: its name and the build's version.
+const std::string kVersionAnswer = std::string("korvanex ") + KORVANEX_VERSION + "\n";
+
+// What korvanex answers to --help: the Linux program names its manual page,
+// korvanex.exe, under Wine, the README of its release, and takes /? too.
+std::string usage_answer() {
+  const std::string what_a_run_does =
+      "\n"
+      "Rewrites the board's two netmail bulletins, colour (ANSI) and ASCII, with\n"
+      "the date and time of this run, then shows a credits panel. The bulletins'\n"
+      "paths are read from KORVANEX.CFG in the current directory; when there is\n"
+      "none, a first run asks for both paths and stores them there. Other\n"
+      "arguments are ignored.\n"
+      "\n";
+  if (running_under_wine()) {
+    return "Usage: korvanex [/? | --help | --version]\n" + what_a_run_does +
+           "The manual: README.md and docs\\windows.md, shipped with korvanex.exe\n";
+  }
+  return "Usage: korvanex [--help | --version]\n" + what_a_run_does +
+         "The manual: man korvanex\n";
+}
+
+// The directories a question is asked in: an empty one, where a run would
+// ask for the paths and store them; a board's, where it would write both
+// bulletins; and one whose KORVANEX.CFG is a directory, where a run would
+// fail on reading it. Answers are waiting on standard input throughout.
+struct Board {
+  const char* name;
+  std::map<std::string, std::string> files;  // the regular files in it
+  bool cfg_is_a_directory = false;
+};
+
+const Board kBoards[] = {
+    {"empty directory", {}},
+    {"board with its KORVANEX.CFG", {{"KORVANEX.CFG", "news.ans\r\nnews.asc"}}},
+    {"KORVANEX.CFG a directory", {}, true},
+};
+
+// Asks korvanex with `args` in each kind of directory: it prints `out`
+// alone, exits with status 0 and leaves every file as it was.
+void expect_answer(const std::vector<std::string>& args, const std::string& out) {
+  for (const Board& board : kBoards) {
+    SCOPED_TRACE(board.name);
+    ScratchDir dir;
+    for (const auto& [name, bytes] : board.files) dir.write(name, bytes);
+    if (board.cfg_is_a_directory) std::filesystem::create_directory(dir.path() / "KORVANEX.CFG");
+    std::map<std::string, std::filesystem::file_time_type> times;
+    for (const auto& [name, bytes] : board.files) {
+      times[name] = std::filesystem::last_write_time(dir.path() / name);
+    }
+    RunOptions options;
+    options.args = args;
+    options.input = "news.ans\nnews.asc\n";
+    const RunResult result = run_korvanex(dir.path(), options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, out);
+    // Wine may add notes of its own to standard error.
+    if (!running_under_wine()) {
+      EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(dir.files(), board.files);
+    for (const auto& [name, time] : times) {
+      EXPECT_EQ(std::filesystem::last_write_time(dir.path() / name), time) << name;
+    }
+    if (board.cfg_is_a_directory) {
+      EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "KORVANEX.CFG"));
+      EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "KORVANEX.CFG"));
+    }
+  }
+}
+
+TEST(AskingKorvanex, VersionPrintsTheNameAndVersionAndTouchesNoFile) {
+  expect_answer({"--version"}, kVersionAnswer);
+  // The first argument decides; the rest are ignored.
+  expect_answer({"--version", "--help"}, kVersionAnswer);
+}
+
+TEST(AskingKorvanex, HelpPrintsTheUsageAndTouchesNoFile) {
+  expect_answer({"--help"}, usage_answer());
+  expect_answer({"--help", "--version", "other.cfg"}, usage_answer());
+}
+
+TEST(AskingKorvanex, SlashQuestionMarkIsHelpOnlyOnWindows) {
+  if (running_under_wine()) {
+    expect_answer({"/?"}, usage_answer());
+  } else {
+    // A file name like any other on Linux, and so ignored.
+    expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc", {"/?"});
+  }
+}
+
+TEST(AskingKorvanex, UsageFitsAn80ColumnScreenInPlainAscii) {
+  ScratchDir dir;
+  RunOptions options;
+  options.args = {"--help"};
+  const std::string out = run_korvanex(dir.path(), options).out;
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), '\n');
+  std::size_t column = 0;
+  for (const char c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      column = 0;
+      continue;
+    }
+    EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "byte " << int{byte};
+    EXPECT_LE(++column, 80U);
+  }
 }
 
 TEST(Bulletins, ReplaceWhatWasThereBefore) {

@@ -139,6 +139,8 @@ TEST(ConsoleCodeset, RecognisesUtf8ByEitherSpelling) {
       {"UTF-8", true}, {"utf-8", true}, {"UTF8", true}, {"utf8", true},
       {"ANSI_X3.4-1968", false}, {"ISO-8859-1", false}, {"CP437", false},
       {"UTF-16", false}, {"UTF-8 ", false}, {"", false}, {nullptr, false},
+      // Every character counts, the first and the last too.
+      {"XTF-8", false}, {"xtf8", false}, {"UTF-7", false}, {"utf9", false}, {"UTF_8", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(codeset_is_utf8(c.codeset), c.utf8) << (c.codeset != nullptr ? c.codeset : "(null)");
@@ -154,6 +156,7 @@ TEST(ConsoleCodeset, ReadsTheCharacterSetOfALocaleName) {
       {"sr_RS.UTF-8@latin", true}, {"UTF-8", true},
       {"C", false}, {"POSIX", false}, {"", false}, {"en_US", false},
       {"en_US.ISO-8859-1", false}, {"de_DE@euro", false}, {"en_US.UTF-16", false},
+      {"en_US.XTF-8", false}, {"de_DE.xtf8@euro", false}, {"XTF-8", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(locale_name_is_utf8(c.name), c.utf8) << c.name;
