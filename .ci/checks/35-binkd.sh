@@ -182,6 +182,10 @@ stamp_of() {
   TZ=UTC date -d "$stamp" +%s
 }
 
+# The netmail every session sends: a type 2 packet from 2:5047/2 to 2:5047/1
+# holding one private message (see .ci/fixtures/README.md).
+netmail_packet=$korvanex_root/.ci/fixtures/netmail.pkt
+
 # One session: queues a netmail packet for the receiver, lets the sender
 # poll it, and waits for the receiving binkd to log the hook's status, the
 # session's number $1 in its log. Sets started and ended, the session's
@@ -189,19 +193,8 @@ stamp_of() {
 session() {
   local number=$1 packet
   packet="$node/sender/outbound/$(printf '%04x%04x' 5047 1).out"
-  # A type 2 packet from 2:5047/2 to 2:5047/1 with one private message:
-  # binkd skips a packet without messages.
-  {
-    printf '\x02\x00\x01\x00'
-    head -c 14 /dev/zero
-    printf '\x02\x00\xb7\x13\xb7\x13'
-    head -c 34 /dev/zero
-    printf '\x02\x00\x02\x00\x01\x00\xb7\x13\xb7\x13\x01\x00\x00\x00'
-    printf '%s\0' "$(date -u '+%d %b %y  %H:%M:%S')"
-    printf 'Sysop\0korvanex check\0Session %s\0' "$number"
-    printf '\x01INTL 2:5047/1 2:5047/2\rNetmail of session %s.\r\0' "$number"
-    head -c 2 /dev/zero
-  } >"$packet"
+  # binkd skips a packet without messages: the fixture holds one.
+  cp "$netmail_packet" "$packet"
   [ ${#as_node[@]} -eq 0 ] || chown ftn:ftn "$packet"
   cp "$packet" "$scratch/sent.pkt"
   started=$(date +%s)
