@@ -3,11 +3,43 @@
 
 #include "run/write_bulletin.h"
 
+#include <optional>
+
 #include "run/disk.h"
+#include "run/file_identity.h"
 #include "run/messages.h"
+
+namespace {
+
+// Why a path of kind `kind` takes no bulletin although the system would open
+// it, or nothing when it may be written. A FIFO would hand the bulletin to
+// whoever reads it, or, opened for reading and writing, to no one at all.
+// Character devices stay allowed: /dev/null turns a bulletin off, and a
+// terminal shows it.
+std::optional<Refusal> kind_refusal(FileKind kind) {
+  switch (kind) {
+    case FileKind::kNamedPipe:
+      return Refusal::kNamedPipe;
+    case FileKind::kSocket:
+      return Refusal::kSocket;
+    case FileKind::kUnknown:
+    case FileKind::kOther:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 bool write_bulletin(Bulletin which, const std::string& path,
                     const StampedPieces& file, std::FILE* out) {
+  // A path the system cannot take whole is not looked at: cut short at its
+  // NUL byte, it would name another file.
+  const FileFacts facts = usable_path(path) ? look_at_file(path.c_str()) : FileFacts{};
+  if (const std::optional<Refusal> refusal = kind_refusal(facts.kind)) {
+    cfg_refusal(out, which, path, *refusal);
+    return false;
+  }
   const auto pieces = file.pieces();
   int error = 0;
   switch (replace_file(path, pieces, error)) {

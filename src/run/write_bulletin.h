@@ -11,7 +11,8 @@
 #include "run/korvanex_cfg.h"
 
 // Replaces the file at `path`, the bulletin `which`, with the three pieces
-// of `file`. When it cannot be opened, prints the configuration error naming
+// of `file`. A FIFO or a socket there is refused before it is opened. When
+// it is refused or cannot be opened, prints the configuration error naming
 // it and why; when a write or the close fails, prints one line with the path
 // and the system's reason. Either way returns false.
 bool write_bulletin(Bulletin which, const std::string& path,

@@ -1,16 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // Bad input and faults, end to end: korvanex started on a broken
-// configuration, an unwritable bulletin, a full device, a closed console, a
-// pipe nobody reads, endless input or an early end of input. Each case
-// checks the exit status, the exact standard output and every file
-// afterwards, and that no file the run failed on or had not reached yet was
-// touched. Every run has its memory limited, so one that reads without bound
-// fails its case instead of taking the machine's memory. The bulletins a
-// run writes are the golden ones with the run's stamp.
+// configuration, an unwritable bulletin, a FIFO or a socket in a bulletin's
+// place, a full device, a closed console, a pipe nobody reads, endless input
+// or an early end of input. Each case checks the exit status, the exact
+// standard output and every file afterwards, and that no file the run failed
+// on or had not reached yet was touched. Every run has its memory limited,
+// so one that reads without bound fails its case instead of taking the
+// machine's memory. The bulletins a run writes are the golden ones with the
+// run's stamp.
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <linux/fs.h>
@@ -96,6 +100,12 @@ struct FaultCase {
   std::map<std::string, std::string> links{};  // symbolic links: name, target
   Files before{};                     // other files there beforehand
   std::vector<std::string> dirs{};    // directories there beforehand
+  std::vector<std::string> fifos{};   // FIFOs there beforehand (mkfifo)
+  // FIFOs of `fifos` that a reader holds open through the run, without
+  // blocking; it must read nothing afterwards.
+  std::vector<std::string> fifo_readers{};
+  // Unix-domain sockets there beforehand, bound and closed again.
+  std::vector<std::string> sockets{};
   // Files of `before` and directories of `dirs` made read-only.
   std::vector<std::string> readonly{};
   // Files made unreadable, KORVANEX.CFG included.
@@ -201,6 +211,38 @@ const FaultCase kCases[] = {
      .unprivileged = true,
      .out = open_error("ASCII", "board/news.asc", "Permission denied"),
      .after = {{"KORVANEX.CFG", "news.ans\r\nboard/news.asc"}, {"news.ans", kNewColor}}},
+    // A FIFO or a socket is no file to write a bulletin to: refused before
+    // it is opened, so the run never waits for a reader, and a reader gets
+    // nothing. A FIFO opened for reading and writing would take the bytes
+    // with no one to read them. Under Wine a Linux FIFO is a named pipe too;
+    // a socket cannot be opened there at all.
+    {.name = "color path is a FIFO",
+     .cfg = "news.fifo\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .fifos = {"news.fifo"},
+     .out = named_pipe_error("color", "news.fifo"),
+     .after = {{"KORVANEX.CFG", "news.fifo\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path is a FIFO",
+     .cfg = "news.ans\r\nnews.fifo",
+     .before = {{"news.ans", kOldColor}},
+     .fifos = {"news.fifo"},
+     .out = named_pipe_error("ASCII", "news.fifo"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\nnews.fifo"}, {"news.ans", kNewColor}}},
+    {.name = "color path is a FIFO a reader holds open",
+     .cfg = "news.fifo\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .fifos = {"news.fifo"},
+     .fifo_readers = {"news.fifo"},
+     .out = named_pipe_error("color", "news.fifo"),
+     .after = {{"KORVANEX.CFG", "news.fifo\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "color path is a socket",
+     .cfg = "news.sock\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .sockets = {"news.sock"},
+     .out = socket_error("color", "news.sock"),
+     .wine_out = open_error("color", "news.sock", "Invalid argument"),
+     .after = {{"KORVANEX.CFG", "news.sock\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+
     {.name = "empty file",
      .cfg = "",
      .out = empty_path_error("color"),
@@ -495,6 +537,49 @@ class ImmutableFile {
   std::string why_not_;
 };
 
+// Makes a Unix-domain socket at `path` that no one listens on: bound, so
+// the file is there, and closed again.
+void make_socket(const fs::path& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  ASSERT_LT(name.size(), sizeof address.sun_path) << name;
+  std::copy(name.begin(), name.end(), address.sun_path);
+  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int error = errno;
+  close(fd);
+  ASSERT_EQ(bound, 0) << std::strerror(error);
+}
+
+// Holds a FIFO open for reading, without waiting for a writer, for as long
+// as it lives.
+class FifoReader {
+ public:
+  explicit FifoReader(const fs::path& path)
+      : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+  ~FifoReader() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+  bool is_open() const { return fd_ >= 0; }
+  // Everything written into the FIFO so far, without waiting for more.
+  std::string read_waiting() const {
+    std::string bytes;
+    char chunk[4096];
+    for (ssize_t got = read(fd_, chunk, sizeof chunk); got > 0;
+         got = read(fd_, chunk, sizeof chunk)) {
+      bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+
+ private:
+  int fd_;
+};
+
 // Names the case in test reports instead of dumping its bytes.
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -556,6 +641,18 @@ void run_case(const FaultCase& c) {
   for (const auto& [name, target] : c.links) fs::create_symlink(target, dir.path() / name);
   for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
   for (const auto& name : c.dirs) fs::create_directory(dir.path() / name);
+  for (const auto& name : c.fifos) {
+    ASSERT_EQ(mkfifo((dir.path() / name).c_str(), 0666), 0) << name << ": " << std::strerror(errno);
+  }
+  for (const auto& name : c.sockets) {
+    make_socket(dir.path() / name);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  std::vector<std::unique_ptr<FifoReader>> fifo_readers;
+  for (const auto& name : c.fifo_readers) {
+    fifo_readers.push_back(std::make_unique<FifoReader>(dir.path() / name));
+    ASSERT_TRUE(fifo_readers.back()->is_open()) << name << ": " << std::strerror(errno);
+  }
   for (const auto& name : c.readonly) {
     // A read-only directory can still be entered.
     const fs::perms search = fs::is_directory(dir.path() / name)
@@ -643,6 +740,13 @@ void run_case(const FaultCase& c) {
   for (const auto& [name, target] : c.links) {
     EXPECT_TRUE(fs::is_symlink(dir.path() / name)) << name;
     EXPECT_EQ(fs::read_symlink(dir.path() / name), target) << name;
+  }
+  for (const auto& name : c.fifos) EXPECT_TRUE(fs::is_fifo(dir.path() / name)) << name;
+  for (const auto& name : c.sockets) EXPECT_TRUE(fs::is_socket(dir.path() / name)) << name;
+  for (std::size_t i = 0; i < fifo_readers.size(); ++i) {
+    const std::string got = fifo_readers[i]->read_waiting();
+    EXPECT_TRUE(got.empty()) << "the reader of " << c.fifo_readers[i] << " got "
+                             << shortened(got);
   }
 }
 
