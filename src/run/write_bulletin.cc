@@ -31,12 +31,24 @@ std::optional<Refusal> kind_refusal(FileKind kind) {
 
 }  // namespace
 
-bool write_bulletin(Bulletin which, const std::string& path,
-                    const StampedPieces& file, std::FILE* out) {
-  // A path the system cannot take whole is not looked at: cut short at its
-  // NUL byte, it would name another file.
-  const FileFacts facts = usable_path(path) ? look_at_file(path.c_str()) : FileFacts{};
-  if (const std::optional<Refusal> refusal = kind_refusal(facts.kind)) {
+BulletinTarget look_at_bulletin(Bulletin which, const std::string& path) {
+  return {.which = which,
+          .path = path,
+          .facts = usable_path(path) ? look_at_file(path.c_str()) : FileFacts{}};
+}
+
+bool names_config(const BulletinTarget& target, const FileIdentity& config,
+                  std::FILE* out) {
+  if (!same_file(target.facts.identity, config)) return false;
+  cfg_refusal(out, target.which, target.path, Refusal::kConfigItself);
+  return true;
+}
+
+bool write_bulletin(const BulletinTarget& target, const StampedPieces& file,
+                    std::FILE* out) {
+  const Bulletin which = target.which;
+  const std::string& path = target.path;
+  if (const std::optional<Refusal> refusal = kind_refusal(target.facts.kind)) {
     cfg_refusal(out, which, path, *refusal);
     return false;
   }

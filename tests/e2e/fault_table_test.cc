@@ -106,6 +106,8 @@ struct FaultCase {
   std::vector<std::string> fifo_readers{};
   // Unix-domain sockets there beforehand, bound and closed again.
   std::vector<std::string> sockets{};
+  // Hard links made after the files: name, the file it is another name of.
+  std::map<std::string, std::string> hard_links{};
   // Files of `before` and directories of `dirs` made read-only.
   std::vector<std::string> readonly{};
   // Files made unreadable, KORVANEX.CFG included.
@@ -126,11 +128,20 @@ struct FaultCase {
   std::string out{};  // standard output, when captured
   // Standard output under Wine, where Windows gives another reason.
   std::optional<std::string> wine_out{};
+  // The status and the files afterwards under Wine, where a name matches a
+  // file whatever the case of its letters, as on Windows.
+  std::optional<int> wine_status{};
+  std::optional<Files> wine_after{};
   // Standard error is empty under Wine too, which elsewhere may add notes of
   // its own there.
   bool err_empty_under_wine = false;
   Files after{};      // every file afterwards, KORVANEX.CFG included
 };
+
+// Stands, in a case's configuration, input, output and files, for the
+// scratch directory the run is made in, as the program sees it: only known
+// when the case runs.
+const std::string kBoard = "<board>";
 
 // The faults, one row each, grouped by where they strike.
 const FaultCase kCases[] = {
@@ -242,6 +253,74 @@ const FaultCase kCases[] = {
      .out = socket_error("color", "news.sock"),
      .wine_out = open_error("color", "news.sock", "Invalid argument"),
      .after = {{"KORVANEX.CFG", "news.sock\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+
+    // KORVANEX.CFG itself as a bulletin, by any path that leads to it:
+    // refused before anything is written, so the file keeps its paths and,
+    // where the ASCII path is the one, the colour bulletin is not written
+    // either. Another file whose name differs only in case is not it on
+    // Linux; under Wine, as on Windows, it is.
+    {.name = "color path is KORVANEX.CFG",
+     .cfg = "KORVANEX.CFG\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .out = config_itself_error("color", "KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "KORVANEX.CFG\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path is KORVANEX.CFG",
+     .cfg = "news.ans\r\nKORVANEX.CFG",
+     .before = {{"news.ans", kOldColor}},
+     .out = config_itself_error("ASCII", "KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\nKORVANEX.CFG"}, {"news.ans", kOldColor}}},
+    {.name = "both paths are KORVANEX.CFG",
+     .cfg = "KORVANEX.CFG\r\nKORVANEX.CFG",
+     .out = config_itself_error("color", "KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "KORVANEX.CFG\r\nKORVANEX.CFG"}}},
+    {.name = "color path a symbolic link to KORVANEX.CFG",
+     .cfg = "cfg.lnk\r\nnews.asc",
+     .links = {{"cfg.lnk", "KORVANEX.CFG"}},
+     .before = {{"news.asc", kOldAscii}},
+     .out = config_itself_error("color", "cfg.lnk"),
+     .after = {{"KORVANEX.CFG", "cfg.lnk\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path a hard link to KORVANEX.CFG",
+     .cfg = "news.ans\r\ncfg.hard",
+     .before = {{"news.ans", kOldColor}},
+     .hard_links = {{"cfg.hard", "KORVANEX.CFG"}},
+     .out = config_itself_error("ASCII", "cfg.hard"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\ncfg.hard"},
+               {"cfg.hard", "news.ans\r\ncfg.hard"},
+               {"news.ans", kOldColor}}},
+    {.name = "color path KORVANEX.CFG through the current directory ./",
+     .cfg = "./KORVANEX.CFG\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .out = config_itself_error("color", "./KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "./KORVANEX.CFG\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path KORVANEX.CFG by its absolute path",
+     .cfg = "news.ans\r\n" + kBoard + "/KORVANEX.CFG",
+     .before = {{"news.ans", kOldColor}},
+     .out = config_itself_error("ASCII", kBoard + "/KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\n" + kBoard + "/KORVANEX.CFG"},
+               {"news.ans", kOldColor}}},
+    {.name = "ASCII path korvanex.cfg in small letters",
+     .cfg = "news.ans\r\nkorvanex.cfg",
+     .before = {{"news.ans", kOldColor}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_out = config_itself_error("ASCII", "korvanex.cfg"),
+     .wine_status = 1,
+     .wine_after = Files{{"KORVANEX.CFG", "news.ans\r\nkorvanex.cfg"}, {"news.ans", kOldColor}},
+     .after = {{"KORVANEX.CFG", "news.ans\r\nkorvanex.cfg"},
+               {"korvanex.cfg", kNewAscii},
+               {"news.ans", kNewColor}}},
+    // On a first run the file compared with is the one the dialog has just
+    // stored: it keeps the answers, and nothing else is written.
+    {.name = "first run whose color answer is KORVANEX.CFG",
+     .cfg = std::nullopt,
+     .input = "KORVANEX.CFG\nnews.asc\n",
+     .out = kPrompts + config_itself_error("color", "KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "KORVANEX.CFG\r\nnews.asc"}}},
+    {.name = "first run whose ASCII answer is KORVANEX.CFG",
+     .cfg = std::nullopt,
+     .input = "news.ans\nKORVANEX.CFG\n",
+     .out = kPrompts + config_itself_error("ASCII", "KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\nKORVANEX.CFG"}}},
 
     {.name = "empty file",
      .cfg = "",
@@ -580,6 +659,22 @@ class FifoReader {
   int fd_;
 };
 
+// `text` with every kBoard replaced by `dir` as the program sees it.
+std::string on_board(std::string text, const fs::path& dir) {
+  const std::string board = program_path(dir);
+  for (std::size_t at = text.find(kBoard); at != std::string::npos;
+       at = text.find(kBoard, at + board.size())) {
+    text.replace(at, kBoard.size(), board);
+  }
+  return text;
+}
+
+// `files` with every kBoard in their bytes replaced as on_board does.
+Files on_board(Files files, const fs::path& dir) {
+  for (auto& [name, bytes] : files) bytes = on_board(bytes, dir);
+  return files;
+}
+
 // Names the case in test reports instead of dumping its bytes.
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -637,10 +732,13 @@ void expect_files(const Files& found, const Files& expected, std::time_t before,
 // everything it leaves.
 void run_case(const FaultCase& c) {
   ScratchDir dir;
-  if (c.cfg) dir.write("KORVANEX.CFG", *c.cfg);
+  if (c.cfg) dir.write("KORVANEX.CFG", on_board(*c.cfg, dir.path()));
   for (const auto& [name, target] : c.links) fs::create_symlink(target, dir.path() / name);
   for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
   for (const auto& name : c.dirs) fs::create_directory(dir.path() / name);
+  for (const auto& [name, target] : c.hard_links) {
+    fs::create_hard_link(dir.path() / target, dir.path() / name);
+  }
   for (const auto& name : c.fifos) {
     ASSERT_EQ(mkfifo((dir.path() / name).c_str(), 0666), 0) << name << ": " << std::strerror(errno);
   }
@@ -696,7 +794,7 @@ void run_case(const FaultCase& c) {
   }
 
   RunOptions options;
-  options.input = c.input;
+  options.input = c.input ? std::optional(on_board(*c.input, dir.path())) : std::nullopt;
   options.unprivileged = c.unprivileged;
   options.input_file = c.input_file;
   options.output_file = c.output_file;
@@ -707,8 +805,9 @@ void run_case(const FaultCase& c) {
   const RunResult result = run_korvanex(dir.path(), options);
   const std::time_t after = std::time(nullptr);
 
-  EXPECT_EQ(result.status, c.status);
-  const std::string& expected_out = running_under_wine() && c.wine_out ? *c.wine_out : c.out;
+  EXPECT_EQ(result.status, running_under_wine() && c.wine_status ? *c.wine_status : c.status);
+  const std::string expected_out =
+      on_board(running_under_wine() && c.wine_out ? *c.wine_out : c.out, dir.path());
   EXPECT_TRUE(result.out == expected_out)
       << "standard output:\n" << shortened(result.out) << "\nexpected:\n" << shortened(expected_out);
   // korvanex itself never writes to standard error; Wine may add its own
@@ -724,11 +823,13 @@ void run_case(const FaultCase& c) {
     fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::owner_write);
   }
   const Files files_after = dir.files();
-  expect_files(files_after, c.after, before, after);
+  const Files expected_after =
+      on_board(running_under_wine() && c.wine_after ? *c.wine_after : c.after, dir.path());
+  expect_files(files_after, expected_after, before, after);
   // A file that is meant to keep its bytes was not even rewritten.
   for (const auto& [name, bytes] : files_before) {
-    const auto expected = c.after.find(name);
-    if (expected != c.after.end() && expected->second == bytes) {
+    const auto expected = expected_after.find(name);
+    if (expected != expected_after.end() && expected->second == bytes) {
       EXPECT_EQ(fs::last_write_time(dir.path() / name), times_before[name])
           << name.substr(0, 40) << " was rewritten";
     }
