@@ -69,8 +69,11 @@ bool take_paths(const ConfigReader& reader, int read_error,
   return true;
 }
 
-// Reads back the file just written by the dialog and closes it.
-bool read_back(std::FILE* file, BulletinPaths& paths, std::FILE* out) {
+// Reads back the file just written by the dialog, takes its identity into
+// `config` and closes it.
+bool read_back(std::FILE* file, BulletinPaths& paths, FileIdentity& config,
+               std::FILE* out) {
+  config = stream_identity(file);
   std::rewind(file);
   ConfigReader reader;
   const int read_error = read_config_stream(file, reader);
@@ -92,8 +95,10 @@ void give_up_new_file(std::FILE* file) {
 
 // The first-run dialog: creates the file before asking, stores the answers
 // and reads them back into `paths`, so the run uses exactly what was stored
-// and nothing of the answers that the file does not give back.
-bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
+// and nothing of the answers that the file does not give back; `config`
+// receives the new file's identity.
+bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths,
+                      FileIdentity& config) {
   std::FILE* file = nullptr;
   if (const int error = create_new_file(kConfigName, file); error != 0) {
     report_error(out, "Error creating", kConfigName, error);
@@ -114,7 +119,7 @@ bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
     report_error(out, "Error writing", kConfigName, error);
     return false;
   }
-  return read_back(file, paths, out);
+  return read_back(file, paths, config, out);
 }
 
 }  // namespace
@@ -235,16 +240,19 @@ bool ask_paths(std::FILE* in, std::FILE* out, BulletinPaths& answers,
   return true;
 }
 
-bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths) {
+bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths,
+                  FileIdentity& config) {
   paths = BulletinPaths{};
+  config = FileIdentity{};
   std::FILE* file = nullptr;
   const int error = open_for_reading(kConfigName, file);
-  if (error == ENOENT) return create_by_dialog(in, out, paths);
+  if (error == ENOENT) return create_by_dialog(in, out, paths, config);
   if (error != 0) {
     // The file is there but cannot be read: asking again would overwrite it.
     report_error(out, "Error reading", kConfigName, error);
     return false;
   }
+  config = stream_identity(file);
   ConfigReader reader;
   const int read_error = read_config_stream(file, reader);
   // Closing a file only read loses nothing.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "run/file_identity.h"
 #include "run/korvanex_cfg.h"
 
 // Counts the bytes of one line, as they come, against the bound. A CR just
@@ -122,7 +123,9 @@ bool ask_paths(std::FILE* in, std::FILE* out, BulletinPaths& answers,
 // Fills `paths` from KORVANEX.CFG in the current directory, first creating it
 // through the dialog when it does not exist: the paths are always the ones
 // the file gives back, on a first run as on every later one. An existing
-// file is never rewritten. On failure prints one line naming KORVANEX.CFG,
-// or the answer that was too long, and the reason to `out` and returns
-// false.
-bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths);
+// file is never rewritten. `config` receives the identity of the file the
+// paths were read from, so that no bulletin is written over it. On failure
+// prints one line naming KORVANEX.CFG, or the answer that was too long, and
+// the reason to `out` and returns false.
+bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths,
+                  FileIdentity& config);

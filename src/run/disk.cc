@@ -28,12 +28,6 @@ constexpr std::size_t kWriteBufferBytes = 4096;
 // The system's error code for a failed stdio call, never 0.
 int last_error() { return errno != 0 ? errno : EIO; }
 
-// A path the system cannot take whole: empty, or cut short by a NUL byte,
-// which would make it name another file than the one configured.
-bool unusable_path(const std::string& path) {
-  return path.empty() || path.find('\0') != std::string::npos;
-}
-
 // Copies `pieces`, one after the other, into `buffer` and points `whole` at
 // the copy; false, with nothing copied, when they do not fit.
 bool gather(std::span<const std::string_view> pieces, std::span<char> buffer,
@@ -50,6 +44,10 @@ bool gather(std::span<const std::string_view> pieces, std::span<char> buffer,
 }
 
 }  // namespace
+
+bool usable_path(std::string_view path) {
+  return !path.empty() && path.find('\0') == std::string_view::npos;
+}
 
 int open_for_reading(const char* path, std::FILE*& file) {
   errno = 0;
@@ -128,7 +126,7 @@ int close_stream(std::FILE* file) {
 ReplaceResult replace_file(const std::string& path,
                            std::span<const std::string_view> pieces,
                            int& error) {
-  if (unusable_path(path)) {
+  if (!usable_path(path)) {
     error = ENOENT;
     return ReplaceResult::kOpenFailed;
   }

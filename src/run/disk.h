@@ -39,6 +39,10 @@ int write_stream(std::FILE* file, std::string_view bytes);
 // Closes `file`, reporting what the system says of the last buffered bytes.
 int close_stream(std::FILE* file);
 
+// False for a path the system cannot take whole: empty, or cut short by a
+// NUL byte, which would make it name another file than the one configured.
+bool usable_path(std::string_view path);
+
 // How replacing a file ended.
 enum class ReplaceResult {
   kReplaced,     // the file holds exactly the new bytes

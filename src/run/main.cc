@@ -13,6 +13,7 @@
 #include "run/command_line.h"
 #include "run/config.h"
 #include "run/console.h"
+#include "run/file_identity.h"
 #include "run/standard_streams.h"
 #include "run/write_bulletin.h"
 #include "texts/texts.h"
@@ -38,14 +39,21 @@ int main(int argc, char* argv[]) {
   const Stamp net_time = make_stamp(std::time(nullptr));
 
   BulletinPaths paths;
-  if (!obtain_paths(stdin, stdout, paths)) return 1;
+  FileIdentity config;
+  if (!obtain_paths(stdin, stdout, paths, config)) return 1;
 
-  if (!write_bulletin(Bulletin::kColor, paths.color_name,
-                      stamped_pieces(BULLETIN_FILE, net_time), stdout)) {
+  // Both paths are looked at before anything is written, so that a bulletin
+  // that is KORVANEX.CFG itself stops the run before either is opened.
+  const BulletinTarget color = look_at_bulletin(Bulletin::kColor, paths.color_name);
+  const BulletinTarget ascii = look_at_bulletin(Bulletin::kAscii, paths.ascii_name);
+  if (names_config(color, config, stdout) || names_config(ascii, config, stdout)) {
     return 1;
   }
-  if (!write_bulletin(Bulletin::kAscii, paths.ascii_name,
-                      stamped_pieces(BULLETIN_ASC_FILE, net_time), stdout)) {
+
+  if (!write_bulletin(color, stamped_pieces(BULLETIN_FILE, net_time), stdout)) {
+    return 1;
+  }
+  if (!write_bulletin(ascii, stamped_pieces(BULLETIN_ASC_FILE, net_time), stdout)) {
     return 1;
   }
 

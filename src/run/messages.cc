@@ -15,19 +15,20 @@ std::string_view bulletin_name(Bulletin which) {
   return which == Bulletin::kColor ? "color" : "ASCII";
 }
 
-// Ends a message's line with " <path>: <the system's reason>".
+// Ends a message's line with " <path>: <reason>".
 void append_path_and_reason(std::string& line, std::string_view path,
-                            int error) {
+                            std::string_view reason) {
   line += ' ';
   line += path;
   line += ": ";
-  line += std::strerror(error);
+  line += reason;
 }
 
-}  // namespace
-
-void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
-               int error) {
+// The configuration error for the bulletin `which` at `path`, refused for
+// `reason`: an empty path, or one holding a NUL byte, is named as such
+// instead.
+void config_error(std::FILE* out, Bulletin which, std::string_view path,
+                  std::string_view reason) {
   std::string line = "Error opening the ";
   line += bulletin_name(which);
   line += " bulletin";
@@ -36,7 +37,7 @@ void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
   } else if (path.find('\0') != std::string_view::npos) {
     line += ": its path in KORVANEX.CFG holds a NUL byte";
   } else {
-    append_path_and_reason(line, path, error);
+    append_path_and_reason(line, path, reason);
   }
   line += '\n';
   write_console(out, line);
@@ -44,6 +45,31 @@ void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
   write_console(
       out,
       "\nDelete KORVANEX.CFG and KORVANEX will make a new CFG file for you.\n");
+}
+
+// The reason a bulletin path is refused for, in the words of the message.
+std::string_view refusal_reason(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::kNamedPipe:
+      return "a named pipe, not a file";
+    case Refusal::kSocket:
+      return "a socket, not a file";
+    case Refusal::kConfigItself:
+      return "it is KORVANEX.CFG itself";
+  }
+  return "";
+}
+
+}  // namespace
+
+void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
+               int error) {
+  config_error(out, which, path, std::strerror(error));
+}
+
+void cfg_refusal(std::FILE* out, Bulletin which, std::string_view path,
+                 Refusal refusal) {
+  config_error(out, which, path, refusal_reason(refusal));
 }
 
 void report_long_line(std::FILE* out, int line) {
@@ -67,7 +93,7 @@ void report_long_answer(std::FILE* out, Bulletin which) {
 void report_error(std::FILE* out, std::string_view what, std::string_view path,
                   int error) {
   std::string line(what);
-  append_path_and_reason(line, path, error);
+  append_path_and_reason(line, path, std::strerror(error));
   line += '\n';
   write_console(out, line);
 }

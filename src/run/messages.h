@@ -19,6 +19,20 @@
 void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
                int error);
 
+// The bulletin paths a run refuses although the system would open them.
+enum class Refusal {
+  kNamedPipe,     // a FIFO: the bytes would go to a reader, or nowhere
+  kSocket,        // a Unix-domain socket
+  kConfigItself,  // KORVANEX.CFG, which writing the bulletin would destroy
+};
+
+// The configuration error for the bulletin `which` at `path`, refused for
+// `refusal`, with the refusal as its reason: "Error opening the color
+// bulletin news.fifo: a named pipe, not a file", "...: a socket, not a file"
+// or "...: it is KORVANEX.CFG itself".
+void cfg_refusal(std::FILE* out, Bulletin which, std::string_view path,
+                 Refusal refusal);
+
 // One line: line `line` (1 or 2) of KORVANEX.CFG is longer than a run
 // reads, "Error reading KORVANEX.CFG: line 1 is longer than 65536 bytes".
 void report_long_line(std::FILE* out, int line);

@@ -3,11 +3,55 @@
 
 #include "run/write_bulletin.h"
 
+#include <optional>
+
 #include "run/disk.h"
+#include "run/file_identity.h"
 #include "run/messages.h"
 
-bool write_bulletin(Bulletin which, const std::string& path,
-                    const StampedPieces& file, std::FILE* out) {
+namespace {
+
+// Why a path of kind `kind` takes no bulletin although the system would open
+// it, or nothing when it may be written. A FIFO would hand the bulletin to
+// whoever reads it, or, opened for reading and writing, to no one at all.
+// Character devices stay allowed: /dev/null turns a bulletin off, and a
+// terminal shows it.
+std::optional<Refusal> kind_refusal(FileKind kind) {
+  switch (kind) {
+    case FileKind::kNamedPipe:
+      return Refusal::kNamedPipe;
+    case FileKind::kSocket:
+      return Refusal::kSocket;
+    case FileKind::kUnknown:
+    case FileKind::kOther:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+BulletinTarget look_at_bulletin(Bulletin which, const std::string& path) {
+  return {.which = which,
+          .path = path,
+          .facts = usable_path(path) ? look_at_file(path.c_str()) : FileFacts{}};
+}
+
+bool names_config(const BulletinTarget& target, const FileIdentity& config,
+                  std::FILE* out) {
+  if (!same_file(target.facts.identity, config)) return false;
+  cfg_refusal(out, target.which, target.path, Refusal::kConfigItself);
+  return true;
+}
+
+bool write_bulletin(const BulletinTarget& target, const StampedPieces& file,
+                    std::FILE* out) {
+  const Bulletin which = target.which;
+  const std::string& path = target.path;
+  if (const std::optional<Refusal> refusal = kind_refusal(target.facts.kind)) {
+    cfg_refusal(out, which, path, *refusal);
+    return false;
+  }
   const auto pieces = file.pieces();
   int error = 0;
   switch (replace_file(path, pieces, error)) {

@@ -8,11 +8,34 @@
 #include <string>
 
 #include "bulletins/stamp_field.h"
+#include "run/file_identity.h"
 #include "run/korvanex_cfg.h"
 
-// Replaces the file at `path`, the bulletin `which`, with the three pieces
-// of `file`. When it cannot be opened, prints the configuration error naming
-// it and why; when a write or the close fails, prints one line with the path
-// and the system's reason. Either way returns false.
-bool write_bulletin(Bulletin which, const std::string& path,
-                    const StampedPieces& file, std::FILE* out);
+// A bulletin a run is about to write: which one, its path, and what the
+// system said of that path before anything was written.
+struct BulletinTarget {
+  Bulletin which = Bulletin::kColor;
+  std::string path;
+  FileFacts facts;
+};
+
+// Looks at the path of the bulletin `which` (one stat on POSIX systems)
+// before anything is written. A path the system cannot take whole, empty
+// or holding a NUL byte, is not looked at: cut short, it would name another
+// file.
+BulletinTarget look_at_bulletin(Bulletin which, const std::string& path);
+
+// True, after printing the configuration error "it is KORVANEX.CFG itself",
+// when `target` is the file `config` names, KORVANEX.CFG, by any path: a
+// link, another spelling, the same name. Writing it would destroy the
+// paths. A path that names nothing yet is never KORVANEX.CFG.
+bool names_config(const BulletinTarget& target, const FileIdentity& config,
+                  std::FILE* out);
+
+// Replaces the file at `target`'s path with the three pieces of `file`. A
+// FIFO or a socket there, as looked at before, is refused before it is
+// opened. When it is refused or cannot be opened, prints the configuration
+// error naming it and why; when a write or the close fails, prints one line
+// with the path and the system's reason. Either way returns false.
+bool write_bulletin(const BulletinTarget& target, const StampedPieces& file,
+                    std::FILE* out);

@@ -1,16 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // Bad input and faults, end to end: korvanex started on a broken
-// configuration, an unwritable bulletin, a full device, a closed console, a
-// pipe nobody reads, endless input or an early end of input. Each case
-// checks the exit status, the exact standard output and every file
-// afterwards, and that no file the run failed on or had not reached yet was
-// touched. Every run has its memory limited, so one that reads without bound
-// fails its case instead of taking the machine's memory. The bulletins a
-// run writes are the golden ones with the run's stamp.
+// configuration, an unwritable bulletin, a FIFO or a socket in a bulletin's
+// place, a full device, a closed console, a pipe nobody reads, endless input
+// or an early end of input. Each case checks the exit status, the exact
+// standard output and every file afterwards, and that no file the run failed
+// on or had not reached yet was touched. Every run has its memory limited,
+// so one that reads without bound fails its case instead of taking the
+// machine's memory. The bulletins a run writes are the golden ones with the
+// run's stamp.
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <linux/fs.h>
@@ -96,6 +100,14 @@ struct FaultCase {
   std::map<std::string, std::string> links{};  // symbolic links: name, target
   Files before{};                     // other files there beforehand
   std::vector<std::string> dirs{};    // directories there beforehand
+  std::vector<std::string> fifos{};   // FIFOs there beforehand (mkfifo)
+  // FIFOs of `fifos` that a reader holds open through the run, without
+  // blocking; it must read nothing afterwards.
+  std::vector<std::string> fifo_readers{};
+  // Unix-domain sockets there beforehand, bound and closed again.
+  std::vector<std::string> sockets{};
+  // Hard links made after the files: name, the file it is another name of.
+  std::map<std::string, std::string> hard_links{};
   // Files of `before` and directories of `dirs` made read-only.
   std::vector<std::string> readonly{};
   // Files made unreadable, KORVANEX.CFG included.
@@ -116,11 +128,20 @@ struct FaultCase {
   std::string out{};  // standard output, when captured
   // Standard output under Wine, where Windows gives another reason.
   std::optional<std::string> wine_out{};
+  // The status and the files afterwards under Wine, where a name matches a
+  // file whatever the case of its letters, as on Windows.
+  std::optional<int> wine_status{};
+  std::optional<Files> wine_after{};
   // Standard error is empty under Wine too, which elsewhere may add notes of
   // its own there.
   bool err_empty_under_wine = false;
   Files after{};      // every file afterwards, KORVANEX.CFG included
 };
+
+// Stands, in a case's configuration, input, output and files, for the
+// scratch directory the run is made in, as the program sees it: only known
+// when the case runs.
+const std::string kBoard = "<board>";
 
 // The faults, one row each, grouped by where they strike.
 const FaultCase kCases[] = {
@@ -201,6 +222,106 @@ const FaultCase kCases[] = {
      .unprivileged = true,
      .out = open_error("ASCII", "board/news.asc", "Permission denied"),
      .after = {{"KORVANEX.CFG", "news.ans\r\nboard/news.asc"}, {"news.ans", kNewColor}}},
+    // A FIFO or a socket is no file to write a bulletin to: refused before
+    // it is opened, so the run never waits for a reader, and a reader gets
+    // nothing. A FIFO opened for reading and writing would take the bytes
+    // with no one to read them. Under Wine a Linux FIFO is a named pipe too;
+    // a socket cannot be opened there at all.
+    {.name = "color path is a FIFO",
+     .cfg = "news.fifo\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .fifos = {"news.fifo"},
+     .out = named_pipe_error("color", "news.fifo"),
+     .after = {{"KORVANEX.CFG", "news.fifo\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path is a FIFO",
+     .cfg = "news.ans\r\nnews.fifo",
+     .before = {{"news.ans", kOldColor}},
+     .fifos = {"news.fifo"},
+     .out = named_pipe_error("ASCII", "news.fifo"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\nnews.fifo"}, {"news.ans", kNewColor}}},
+    {.name = "color path is a FIFO a reader holds open",
+     .cfg = "news.fifo\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .fifos = {"news.fifo"},
+     .fifo_readers = {"news.fifo"},
+     .out = named_pipe_error("color", "news.fifo"),
+     .after = {{"KORVANEX.CFG", "news.fifo\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "color path is a socket",
+     .cfg = "news.sock\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .sockets = {"news.sock"},
+     .out = socket_error("color", "news.sock"),
+     .wine_out = open_error("color", "news.sock", "Invalid argument"),
+     .after = {{"KORVANEX.CFG", "news.sock\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+
+    // KORVANEX.CFG itself as a bulletin, by any path that leads to it:
+    // refused before anything is written, so the file keeps its paths and,
+    // where the ASCII path is the one, the colour bulletin is not written
+    // either. Another file whose name differs only in case is not it on
+    // Linux; under Wine, as on Windows, it is.
+    {.name = "color path is KORVANEX.CFG",
+     .cfg = "KORVANEX.CFG\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .out = config_itself_error("color", "KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "KORVANEX.CFG\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path is KORVANEX.CFG",
+     .cfg = "news.ans\r\nKORVANEX.CFG",
+     .before = {{"news.ans", kOldColor}},
+     .out = config_itself_error("ASCII", "KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\nKORVANEX.CFG"}, {"news.ans", kOldColor}}},
+    {.name = "both paths are KORVANEX.CFG",
+     .cfg = "KORVANEX.CFG\r\nKORVANEX.CFG",
+     .out = config_itself_error("color", "KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "KORVANEX.CFG\r\nKORVANEX.CFG"}}},
+    {.name = "color path a symbolic link to KORVANEX.CFG",
+     .cfg = "cfg.lnk\r\nnews.asc",
+     .links = {{"cfg.lnk", "KORVANEX.CFG"}},
+     .before = {{"news.asc", kOldAscii}},
+     .out = config_itself_error("color", "cfg.lnk"),
+     .after = {{"KORVANEX.CFG", "cfg.lnk\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path a hard link to KORVANEX.CFG",
+     .cfg = "news.ans\r\ncfg.hard",
+     .before = {{"news.ans", kOldColor}},
+     .hard_links = {{"cfg.hard", "KORVANEX.CFG"}},
+     .out = config_itself_error("ASCII", "cfg.hard"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\ncfg.hard"},
+               {"cfg.hard", "news.ans\r\ncfg.hard"},
+               {"news.ans", kOldColor}}},
+    {.name = "color path KORVANEX.CFG through the current directory ./",
+     .cfg = "./KORVANEX.CFG\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .out = config_itself_error("color", "./KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "./KORVANEX.CFG\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path KORVANEX.CFG by its absolute path",
+     .cfg = "news.ans\r\n" + kBoard + "/KORVANEX.CFG",
+     .before = {{"news.ans", kOldColor}},
+     .out = config_itself_error("ASCII", kBoard + "/KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\n" + kBoard + "/KORVANEX.CFG"},
+               {"news.ans", kOldColor}}},
+    {.name = "ASCII path korvanex.cfg in small letters",
+     .cfg = "news.ans\r\nkorvanex.cfg",
+     .before = {{"news.ans", kOldColor}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_out = config_itself_error("ASCII", "korvanex.cfg"),
+     .wine_status = 1,
+     .wine_after = Files{{"KORVANEX.CFG", "news.ans\r\nkorvanex.cfg"}, {"news.ans", kOldColor}},
+     .after = {{"KORVANEX.CFG", "news.ans\r\nkorvanex.cfg"},
+               {"korvanex.cfg", kNewAscii},
+               {"news.ans", kNewColor}}},
+    // On a first run the file compared with is the one the dialog has just
+    // stored: it keeps the answers, and nothing else is written.
+    {.name = "first run whose color answer is KORVANEX.CFG",
+     .cfg = std::nullopt,
+     .input = "KORVANEX.CFG\nnews.asc\n",
+     .out = kPrompts + config_itself_error("color", "KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "KORVANEX.CFG\r\nnews.asc"}}},
+    {.name = "first run whose ASCII answer is KORVANEX.CFG",
+     .cfg = std::nullopt,
+     .input = "news.ans\nKORVANEX.CFG\n",
+     .out = kPrompts + config_itself_error("ASCII", "KORVANEX.CFG"),
+     .after = {{"KORVANEX.CFG", "news.ans\r\nKORVANEX.CFG"}}},
+
     {.name = "empty file",
      .cfg = "",
      .out = empty_path_error("color"),
@@ -495,6 +616,65 @@ class ImmutableFile {
   std::string why_not_;
 };
 
+// Makes a Unix-domain socket at `path` that no one listens on: bound, so
+// the file is there, and closed again.
+void make_socket(const fs::path& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  ASSERT_LT(name.size(), sizeof address.sun_path) << name;
+  std::copy(name.begin(), name.end(), address.sun_path);
+  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int error = errno;
+  close(fd);
+  ASSERT_EQ(bound, 0) << std::strerror(error);
+}
+
+// Holds a FIFO open for reading, without waiting for a writer, for as long
+// as it lives.
+class FifoReader {
+ public:
+  explicit FifoReader(const fs::path& path)
+      : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+  ~FifoReader() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+  bool is_open() const { return fd_ >= 0; }
+  // Everything written into the FIFO so far, without waiting for more.
+  std::string read_waiting() const {
+    std::string bytes;
+    char chunk[4096];
+    for (ssize_t got = read(fd_, chunk, sizeof chunk); got > 0;
+         got = read(fd_, chunk, sizeof chunk)) {
+      bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+
+ private:
+  int fd_;
+};
+
+// `text` with every kBoard replaced by `dir` as the program sees it.
+std::string on_board(std::string text, const fs::path& dir) {
+  const std::string board = program_path(dir);
+  for (std::size_t at = text.find(kBoard); at != std::string::npos;
+       at = text.find(kBoard, at + board.size())) {
+    text.replace(at, kBoard.size(), board);
+  }
+  return text;
+}
+
+// `files` with every kBoard in their bytes replaced as on_board does.
+Files on_board(Files files, const fs::path& dir) {
+  for (auto& [name, bytes] : files) bytes = on_board(bytes, dir);
+  return files;
+}
+
 // Names the case in test reports instead of dumping its bytes.
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -552,10 +732,25 @@ void expect_files(const Files& found, const Files& expected, std::time_t before,
 // everything it leaves.
 void run_case(const FaultCase& c) {
   ScratchDir dir;
-  if (c.cfg) dir.write("KORVANEX.CFG", *c.cfg);
+  if (c.cfg) dir.write("KORVANEX.CFG", on_board(*c.cfg, dir.path()));
   for (const auto& [name, target] : c.links) fs::create_symlink(target, dir.path() / name);
   for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
   for (const auto& name : c.dirs) fs::create_directory(dir.path() / name);
+  for (const auto& [name, target] : c.hard_links) {
+    fs::create_hard_link(dir.path() / target, dir.path() / name);
+  }
+  for (const auto& name : c.fifos) {
+    ASSERT_EQ(mkfifo((dir.path() / name).c_str(), 0666), 0) << name << ": " << std::strerror(errno);
+  }
+  for (const auto& name : c.sockets) {
+    make_socket(dir.path() / name);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  std::vector<std::unique_ptr<FifoReader>> fifo_readers;
+  for (const auto& name : c.fifo_readers) {
+    fifo_readers.push_back(std::make_unique<FifoReader>(dir.path() / name));
+    ASSERT_TRUE(fifo_readers.back()->is_open()) << name << ": " << std::strerror(errno);
+  }
   for (const auto& name : c.readonly) {
     // A read-only directory can still be entered.
     const fs::perms search = fs::is_directory(dir.path() / name)
@@ -601,7 +796,7 @@ void run_case(const FaultCase& c) {
   }
 
   RunOptions options;
-  options.input = c.input;
+  options.input = c.input ? std::optional(on_board(*c.input, dir.path())) : std::nullopt;
   options.unprivileged = c.unprivileged;
   options.input_file = c.input_file;
   options.output_file = c.output_file;
@@ -612,8 +807,9 @@ void run_case(const FaultCase& c) {
   const RunResult result = run_korvanex(dir.path(), options);
   const std::time_t after = std::time(nullptr);
 
-  EXPECT_EQ(result.status, c.status);
-  const std::string& expected_out = running_under_wine() && c.wine_out ? *c.wine_out : c.out;
+  EXPECT_EQ(result.status, running_under_wine() && c.wine_status ? *c.wine_status : c.status);
+  const std::string expected_out =
+      on_board(running_under_wine() && c.wine_out ? *c.wine_out : c.out, dir.path());
   EXPECT_TRUE(result.out == expected_out)
       << "standard output:\n" << shortened(result.out) << "\nexpected:\n" << shortened(expected_out);
   // korvanex itself never writes to standard error; Wine may add its own
@@ -629,11 +825,13 @@ void run_case(const FaultCase& c) {
     fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::owner_write);
   }
   const Files files_after = dir.files();
-  expect_files(files_after, c.after, before, after);
+  const Files expected_after =
+      on_board(running_under_wine() && c.wine_after ? *c.wine_after : c.after, dir.path());
+  expect_files(files_after, expected_after, before, after);
   // A file that is meant to keep its bytes was not even rewritten.
   for (const auto& [name, bytes] : files_before) {
-    const auto expected = c.after.find(name);
-    if (expected != c.after.end() && expected->second == bytes) {
+    const auto expected = expected_after.find(name);
+    if (expected != expected_after.end() && expected->second == bytes) {
       EXPECT_EQ(fs::last_write_time(dir.path() / name), times_before[name])
           << name.substr(0, 40) << " was rewritten";
     }
@@ -645,6 +843,13 @@ void run_case(const FaultCase& c) {
   for (const auto& [name, target] : c.links) {
     EXPECT_TRUE(fs::is_symlink(dir.path() / name)) << name;
     EXPECT_EQ(fs::read_symlink(dir.path() / name), target) << name;
+  }
+  for (const auto& name : c.fifos) EXPECT_TRUE(fs::is_fifo(dir.path() / name)) << name;
+  for (const auto& name : c.sockets) EXPECT_TRUE(fs::is_socket(dir.path() / name)) << name;
+  for (std::size_t i = 0; i < fifo_readers.size(); ++i) {
+    const std::string got = fifo_readers[i]->read_waiting();
+    EXPECT_TRUE(got.empty()) << "the reader of " << c.fifo_readers[i] << " got "
+                             << shortened(got);
   }
 }
 

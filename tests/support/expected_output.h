@@ -32,5 +32,17 @@ inline std::string nul_path_error(const std::string& which) {
   return "Error opening the " + which +
          " bulletin: its path in KORVANEX.CFG holds a NUL byte\n" + kCfgError;
 }
+// The configuration error for a bulletin whose path names a FIFO.
+inline std::string named_pipe_error(const std::string& which, const std::string& path) {
+  return open_error(which, path, "a named pipe, not a file");
+}
+// The configuration error for a bulletin whose path names a socket.
+inline std::string socket_error(const std::string& which, const std::string& path) {
+  return open_error(which, path, "a socket, not a file");
+}
+// The configuration error for a bulletin whose path names KORVANEX.CFG.
+inline std::string config_itself_error(const std::string& which, const std::string& path) {
+  return open_error(which, path, "it is KORVANEX.CFG itself");
+}
 // What a run that wrote both bulletins prints after any dialog.
 inline const std::string kSuccessOutput(VORLAN_ADD);
