@@ -6,9 +6,10 @@
 #
 #   tools/check-hardening.sh DIST_DIR | PROGRAM...
 #
-# Given a directory, it checks the program inside every .tar.gz, .zip and
-# .deb there. Whether a program is ELF or PE it tells from the file's first
-# bytes, its processor from the headers.
+# Given a directory, it checks the program inside every archive and Debian
+# package there that tools/targets.txt names, the program being the one its
+# target's system names. Whether a program is ELF or PE it tells from the
+# file's first bytes, its processor from the headers.
 #   ELF (Linux): RELRO; a stack that is not executable; no lazy binding (a
 #     static program, or BIND_NOW); every object compiled with optimisation,
 #     -fstack-protector-strong, -fstack-clash-protection and, for x86,
@@ -105,24 +106,41 @@ check_program() {
 
 [ $# -gt 0 ] || { echo "usage: tools/check-hardening.sh DIST_DIR | PROGRAM..." >&2; exit 2; }
 
+# Unpacks the program $3 from the release file $1, an archive of the kind
+# $2 (tar.gz, zip) or a Debian package (deb), into the directory $4.
+unpack_program() {
+  local file=$1 kind=$2 program=$3 into=$4
+  case "$kind" in
+    tar.gz) tar -xzf "$file" -C "$into" --wildcards "*/$program" ;;
+    zip) unzip -q "$file" "*/$program" -d "$into" ;;
+    deb) dpkg-deb --fsys-tarfile "$file" | tar -x -C "$into" "./usr/bin/$program" ;;
+  esac
+}
+
 if [ $# -eq 1 ] && [ -d "$1" ]; then
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   found=0
-  for release_file in "$1"/*; do
-    unpacked="$scratch/${release_file##*/}"
-    mkdir "$unpacked"
-    case "$release_file" in
-      *.tar.gz) tar -xzf "$release_file" -C "$unpacked" --wildcards '*/korvanex' ;;
-      *.zip) unzip -q "$release_file" '*/korvanex.exe' -d "$unpacked" ;;
-      *.deb) dpkg-deb --fsys-tarfile "$release_file" | tar -x -C "$unpacked" ./usr/bin/korvanex ;;
-      *) continue ;;
-    esac
-    while IFS= read -r program; do
-      check_program "$program" "${release_file##*/}:${program#"$unpacked"/}"
-      found=$((found + 1))
-    done < <(find "$unpacked" -type f | LC_ALL=C sort)
-  done
+  # Each target's archive and package, as tools/targets.txt names them, with
+  # the program its system names.
+  while IFS= read -r row; do
+    read_target "$row"
+    describe_system "$system"
+    releases=("$1"/korvanex-*-"$archive.$kind")
+    [ "$debian" = - ] || releases+=("$1"/korvanex_*_"$debian.deb")
+    for release_file in "${releases[@]}"; do
+      [ -f "$release_file" ] || continue
+      unpacked="$scratch/${release_file##*/}"
+      mkdir "$unpacked"
+      release_kind=$kind
+      [[ "$release_file" != *.deb ]] || release_kind=deb
+      unpack_program "$release_file" "$release_kind" "$program" "$unpacked"
+      while IFS= read -r unpacked_program; do
+        check_program "$unpacked_program" "${release_file##*/}:${unpacked_program#"$unpacked"/}"
+        found=$((found + 1))
+      done < <(find "$unpacked" -type f | LC_ALL=C sort)
+    done
+  done < <(target_rows)
   [ "$found" -gt 0 ] || missing "$1" "holds no archive or package with a program"
 else
   for program in "$@"; do

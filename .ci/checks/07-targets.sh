@@ -26,12 +26,15 @@ configure_presets=$(preset_names configure)
 build_presets=$(preset_names build)
 
 rows=$(target_rows)
-# shellcheck disable=SC2034 # every column is checked through ${!column}
-while IFS='|' read -r preset archive kind debian packages emulator emulated machine extra; do
-  for column in preset archive kind debian packages emulator emulated machine; do
+read -ra columns <<<"$(target_columns)"
+while IFS= read -r row; do
+  read_target "$row"
+  for column in "${columns[@]}"; do
     [ -n "${!column}" ] || disagree "the row of ${preset:-?} has no $column"
   done
-  [ -z "$extra" ] || disagree "the row of $preset has more columns than the table's"
+  [ -z "$target_extra" ] || disagree "the row of $preset has more columns than the table's"
+  (describe_system "$system") 2>/dev/null ||
+    disagree "the row of $preset has the system $system, which tools/helpers.sh does not know"
   grep -qx -- "$preset" <<<"$configure_presets" ||
     disagree "$preset is in tools/targets.txt but no configure preset of CMakePresets.json"
   grep -qx -- "$preset" <<<"$build_presets" ||
