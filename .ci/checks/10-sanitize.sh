@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
 
-need_packages g++ cmake make libgtest-dev util-linux
+need_packages g++ cmake make libgtest-dev util-linux strace
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -69,13 +69,17 @@ bool take_paths(const ConfigReader& reader, int read_error,
   return true;
 }
 
-// Reads back the file just written by the dialog and closes it.
+// Reads back the file just written by the dialog and closes it. A file whose
+// close fails is removed: the system may not hold what was written (NFS
+// reports a lost write or a quota only there), and the next run asks again.
 bool read_back(std::FILE* file, BulletinPaths& paths, std::FILE* out) {
   std::rewind(file);
   ConfigReader reader;
   const int read_error = read_config_stream(file, reader);
   if (const int close_error = close_stream(file);
       read_error == 0 && close_error != 0) {
+    // Best effort: the failed close is the failure reported.
+    (void)std::remove(kConfigName);
     report_error(out, "Error writing", kConfigName, close_error);
     return false;
   }

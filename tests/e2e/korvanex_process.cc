@@ -62,12 +62,6 @@ enum class MemoryLimit { kNone, kAddressSpace, kDataSegment, kSanitizer };
 // emulated korvanex's own memory is what the limit leaves beyond it.
 constexpr std::size_t kQemuCodeBufferMb = 128;
 
-// The file name of the program $KORVANEX_RUNNER starts, or "" for none.
-std::string runner_name() {
-  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
-  return runner.empty() ? "" : fs::path(runner.front()).filename().string();
-}
-
 // True when $KORVANEX_RUNNER is one of qemu's user-mode emulators.
 bool running_under_qemu() { return runner_name().starts_with("qemu-"); }
 
@@ -78,15 +72,26 @@ MemoryLimit memory_limit_kind(const RunOptions& options) {
   return MemoryLimit::kAddressSpace;
 }
 
-// The sanitizer options that bound a sanitized run's memory to `mb`, added
-// to those the environment already gives: an allocation beyond the limit, or
-// a resident size beyond it, is reported and aborts the run.
-std::string sanitizer_memory_options(std::size_t mb) {
+// The sanitizer options of a sanitized run, added to those the environment
+// already gives. A memory limit of `mb` (not 0) bounds the run's memory: an
+// allocation beyond it, or a resident size beyond it, is reported and aborts
+// the run. A `traced` run, started through a wrapper such as strace, is not
+// searched for leaks at its end: LeakSanitizer does that by tracing the
+// program itself, which fails under another tracer and ends the run with
+// a fatal error of its own.
+std::string sanitizer_options(std::size_t mb, bool traced) {
   const char* given = std::getenv("ASAN_OPTIONS");
-  std::string options = given != nullptr && *given != '\0' ? std::string(given) + ":" : "";
-  const std::string limit = std::to_string(mb);
-  return options + "max_allocation_size_mb=" + limit + ":hard_rss_limit_mb=" + limit +
-         ":allocator_may_return_null=0";
+  std::string options = given != nullptr && *given != '\0' ? std::string(given) : "";
+  auto add = [&options](const std::string& option) {
+    options += (options.empty() ? "" : ":") + option;
+  };
+  if (mb != 0) {
+    const std::string limit = std::to_string(mb);
+    add("max_allocation_size_mb=" + limit + ":hard_rss_limit_mb=" + limit +
+        ":allocator_may_return_null=0");
+  }
+  if (traced) add("detect_leaks=0");
+  return options;
 }
 
 
@@ -186,6 +191,11 @@ bool wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline, int& 
 
 bool running_as_root() { return geteuid() == 0; }
 
+std::string runner_name() {
+  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
+  return runner.empty() ? "" : fs::path(runner.front()).filename().string();
+}
+
 bool running_under_wine() {
   const std::string name = runner_name();
   return name == "wine" || name == "wine64";
@@ -248,6 +258,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     argv = {"setpriv", std::string("--reuid=") + kNobody,
             std::string("--regid=") + kNobody, "--clear-groups", "--"};
   }
+  argv.insert(argv.end(), options.wrapper.begin(), options.wrapper.end());
   if (!options.stand_in.empty()) {
     argv.insert(argv.end(), options.stand_in.begin(), options.stand_in.end());
   } else {
@@ -270,9 +281,13 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     overrides["WINEPREFIX"] = "WINEPREFIX=" + nobody_wine_prefix();
   }
   const MemoryLimit limit = memory_limit_kind(options);
-  if (limit == MemoryLimit::kSanitizer) {
+  const bool traced = !options.wrapper.empty();
+  if (limit == MemoryLimit::kSanitizer || (kAddressSanitizer && traced)) {
     overrides["ASAN_OPTIONS"] =
-        "ASAN_OPTIONS=" + sanitizer_memory_options(options.memory_limit_mb);
+        "ASAN_OPTIONS=" + sanitizer_options(limit == MemoryLimit::kSanitizer
+                                                ? options.memory_limit_mb
+                                                : 0,
+                                            traced);
   }
   for (const auto& entry : options.env) overrides[name_of(entry)] = entry;
   std::vector<std::string> env;

@@ -65,6 +65,9 @@ struct RunOptions {
   // How long the run may take. Past it the run is killed with every
   // process of its process group, and the calling test fails saying so.
   std::chrono::milliseconds time_limit = kRunTimeLimit;
+  // A command put in front of the program and $KORVANEX_RUNNER, which starts
+  // them: strace with its options, say.
+  std::vector<std::string> wrapper;
   // A command started instead of korvanex and $KORVANEX_RUNNER, with `args`
   // after it, when not empty: a stand-in for the harness's own tests.
   std::vector<std::string> stand_in;
@@ -86,6 +89,10 @@ RunResult run_korvanex(const std::filesystem::path& dir,
 
 // True when the tests run as root, where permissions stop nothing.
 bool running_as_root();
+
+// The file name of the program $KORVANEX_RUNNER puts in front of korvanex
+// ("wine", "qemu-aarch64-static"), or "" when korvanex runs natively.
+std::string runner_name();
 
 // True when korvanex is korvanex.exe started through Wine ($KORVANEX_RUNNER
 // is wine or wine64), so it sees Windows paths and Windows' file system.
