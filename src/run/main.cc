@@ -11,12 +11,18 @@
 #include "bulletins/stamp_field.h"
 #include "run/config.h"
 #include "run/console.h"
+#include "run/messages.h"
 #include "run/standard_streams.h"
 #include "run/write_bulletin.h"
 #include "texts/texts.h"
 
 int main() {
-  prepare_standard_streams();
+  if (const int error = prepare_standard_streams(); error != 0) {
+    // Nothing is opened with a standard descriptor still closed. The line
+    // reaches standard output when that is open; the status says it always.
+    report_error(stdout, "Error opening", kNullDevice, error);
+    return 1;
+  }
 
   // The stamp is taken first, so a first run carries its starting time even
   // when its questions are answered later.

@@ -438,6 +438,24 @@ const FaultCase kCases[] = {
      .status = 0,
      .err_empty_under_wine = true,
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
+    // No null device to put in a closed descriptor's place (a chroot
+    // without /dev/null, say): the run ends before it opens any file, which
+    // would take that descriptor's number, and says why on standard output
+    // when that is open.
+    {.name = "no /dev/null for a closed standard output",
+     .cfg = std::nullopt,
+     .input = "news.ans\nnews.asc\n",
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .output_file = "",
+     .inject = Injection{FileCall::kOpen, "/dev/null", "ENOENT"},
+     .after = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
+    {.name = "no /dev/null for a closed standard input",
+     .cfg = kCfg,
+     .input = std::nullopt,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .inject = Injection{FileCall::kOpen, "/dev/null", "ENOENT"},
+     .out = "Error opening /dev/null: No such file or directory\n",
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
     {.name = "configuration error with standard output closed",
      .cfg = "nodir/news.ans\r\nnews.asc",
      .output_file = "",
