@@ -615,8 +615,9 @@ void expect_files(const Files& found, const Files& expected, std::time_t before,
 }
 
 // Lays out the scratch directory `dir` as `c` has it: its files, links and
-// directories, with their modes. `immutable` receives the files made
-// immutable; the test is skipped where that cannot be done.
+// directories, with their modes, but for the rights lock_board takes away.
+// `immutable` receives the files made immutable; the test is skipped where
+// that cannot be done.
 void set_up_board(const FaultCase& c, const ScratchDir& dir,
                   std::vector<std::unique_ptr<ImmutableFile>>& immutable) {
   if (c.cfg) dir.write("KORVANEX.CFG", *c.cfg);
@@ -651,6 +652,12 @@ void set_up_board(const FaultCase& c, const ScratchDir& dir,
                    << immutable.back()->why_not();
     }
   }
+}
+
+// Takes away the rights `c` denies the run, once the test has read the
+// board as it was laid out: its unreadable files, and its directory's
+// write right.
+void lock_board(const FaultCase& c, const ScratchDir& dir) {
   for (const auto& name : c.unreadable) fs::permissions(dir.path() / name, fs::perms::none);
   if (c.readonly_board) {
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
@@ -676,6 +683,7 @@ std::optional<CallPlace> find_injected_call(const FaultCase& c, RunOptions optio
   // Declared after `board`, so its files are mutable again before it goes.
   std::vector<std::unique_ptr<ImmutableFile>> immutable;
   set_up_board(c, board, immutable);
+  lock_board(c, board);
   const std::string trace = traces.file("first-run");
   options.wrapper = strace(trace);
   const RunResult result = run_korvanex(board.path(), options);
@@ -714,6 +722,7 @@ void run_case(const FaultCase& c) {
   for (const auto& [name, bytes] : files_before) {
     times_before[name] = fs::last_write_time(dir.path() / name);
   }
+  lock_board(c, dir);
 
   RunOptions options;
   options.input = c.input;
