@@ -10,7 +10,12 @@
 
 namespace {
 
-#ifdef _WIN32
+#if defined(KORVANEX_DOS)
+// DOS's own word for help is there too, and the manual is the README.TXT of
+// the release, which a sysop reads with TYPE or EDIT.
+constexpr std::string_view kUsageLine = "Usage: KORVANEX [/? | --help | --version]\n";
+constexpr std::string_view kManual = "The manual: README.TXT, shipped with KORVANEX.EXE\n";
+#elif defined(_WIN32)
 // Windows' own word for help is there too, and the manual is the README of
 // the release.
 constexpr std::string_view kUsageLine = "Usage: korvanex [/? | --help | --version]\n";
@@ -32,7 +37,7 @@ constexpr std::string_view kWhatARunDoes =
 
 // True when `word` asks for the usage.
 bool asks_for_usage(std::string_view word) {
-#ifdef _WIN32
+#if defined(_WIN32) || defined(KORVANEX_DOS)
   if (word == "/?") return true;
 #endif
   return word == "--help";

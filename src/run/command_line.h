@@ -10,7 +10,7 @@
 enum class Request {
   kRun,      // the run itself
   kVersion,  // "--version": print the name and version
-  kUsage,    // "--help", and "/?" on Windows: print the usage
+  kUsage,    // "--help", and "/?" on Windows and DOS: print the usage
 };
 
 // What the command line of `argc` words `argv`, the program's name first,
@@ -24,5 +24,5 @@ void print_version(std::FILE* out);
 
 // Prints a few lines of usage: what a run does, that KORVANEX.CFG is read
 // from the current directory and a first run asks for it, and where the
-// manual is: the manual page on Linux, the README on Windows.
+// manual is: the manual page on Linux, the README on Windows and DOS.
 void print_usage(std::FILE* out);

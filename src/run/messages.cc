@@ -3,10 +3,10 @@
 
 #include "run/messages.h"
 
-#include <cstring>
 #include <string>
 
 #include "run/console.h"
+#include "run/system_reason.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ std::string_view refusal_reason(Refusal refusal) {
 
 void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
                int error) {
-  config_error(out, which, path, std::strerror(error));
+  config_error(out, which, path, system_reason(error));
 }
 
 void cfg_refusal(std::FILE* out, Bulletin which, std::string_view path,
@@ -93,7 +93,13 @@ void report_long_answer(std::FILE* out, Bulletin which) {
 void report_error(std::FILE* out, std::string_view what, std::string_view path,
                   int error) {
   std::string line(what);
-  append_path_and_reason(line, path, std::strerror(error));
+  append_path_and_reason(line, path, system_reason(error));
   line += '\n';
   write_console(out, line);
+}
+
+void report_out_of_memory(std::FILE* out) { write_console(out, "Error: out of memory\n"); }
+
+void report_internal_fault(std::FILE* out) {
+  write_console(out, "Error: an internal fault ended the run\n");
 }

@@ -51,3 +51,11 @@ void report_long_answer(std::FILE* out, Bulletin which);
 // for example "Error writing NEWS.ANS: No space left on device".
 void report_error(std::FILE* out, std::string_view what, std::string_view path,
                   int error);
+
+// One line: the run needs more memory than it has, "Error: out of memory".
+// Only DOS, with its one 64 KiB segment, can meet it.
+void report_out_of_memory(std::FILE* out);
+
+// One line: the program met a fault of its own that ends the run, "Error:
+// an internal fault ended the run", where the C++ library would throw.
+void report_internal_fault(std::FILE* out);
