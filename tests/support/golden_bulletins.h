@@ -12,8 +12,8 @@
 #include "bulletins/stamp.h"
 #include "bulletins/stamp_field.h"
 
-// The stamp both golden bulletins carry.
-inline constexpr Stamp kGoldenStamp{"Fri Jun 05 09:03:07 2026"};
+// The stamp both golden bulletins carry: golden.stamp of the layout table.
+inline constexpr Stamp kGoldenStamp{KORVANEX_GOLDEN_STAMP};
 
 // tests/golden/news.ans, the color bulletin stamped kGoldenStamp.
 extern const std::string_view GOLDEN_COLOR_BULLETIN;

@@ -12,6 +12,7 @@
 
 #include "bulletins/stamp_field.h"
 #include "golden_bulletins.h"
+#include "golden_layout.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(MakeStamp, FormatsUtcTimesWithZeroPaddedFields) {
   for (const auto& c : cases) {
     const Stamp stamp = make_stamp(c.bintime);
     EXPECT_EQ(stamp.text(), c.stamp) << c.bintime;
-    EXPECT_EQ(stamp.text().size(), kStampLength);
+    EXPECT_EQ(stamp.text().size(), static_cast<std::size_t>(layout_number("stamp.length")));
   }
 }
 
@@ -94,7 +95,7 @@ TEST(MakeStamp, HoldsOnlyCharactersThatChangeNothingInATemplate) {
   for (const std::time_t t : times) {
     const Stamp stamp = make_stamp(t);
     const std::string_view text = stamp.text();
-    EXPECT_EQ(text.size(), kStampLength) << t;
+    EXPECT_EQ(text.size(), static_cast<std::size_t>(layout_number("stamp.length"))) << t;
     EXPECT_EQ(text.find_first_of("*@\r\n"), std::string_view::npos) << t << ": " << text;
   }
 }
