@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
-# Checks the golden bulletins against the rules of the bulletins and the
-# layout table, reading only them, the table and the templates:
+# Checks the golden files against the rules of the bulletins and the layout
+# table, reading only them, the table and the texts in src/texts:
 # python3 tests/golden/check_golden.py from anywhere. Prints "ok", or the
 # first rule broken and ends with status 1.
 import sys
@@ -11,12 +11,12 @@ import sys
 sys.dont_write_bytecode = True
 
 from golden_rules import (GOLDEN, TEXTS, RuleBroken, ascii_bulletin, check_ascii,
-                          check_color, check_layout, color_bulletin, expect,
-                          golden_stamp, read_layout)
+                          check_color, check_layout, check_panel, color_bulletin,
+                          expect, golden_stamp, read_layout, utf8_panel)
 
 
 def main():
-    """Checks both golden bulletins."""
+    """Checks both golden bulletins and the golden UTF-8 panel."""
     layout = read_layout()
     check_layout(layout)
     stamp = golden_stamp(layout)
@@ -28,6 +28,10 @@ def main():
     expect(color == color_bulletin(template, stamp), "news.ans is the stamped bulletin.ans")
     check_ascii(ascii_, template_asc, stamp, layout)
     expect(ascii_ == ascii_bulletin(template_asc, stamp), "news.asc is the stamped bulletin.asc")
+    panel = (TEXTS / "vorlan_add.ans").read_bytes()
+    utf8 = (GOLDEN / "panel.utf8").read_bytes()
+    check_panel(utf8, panel)
+    expect(utf8 == utf8_panel(panel), "panel.utf8 is vorlan_add.ans in UTF-8")
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
-# The rules of the golden bulletins, kept apart from korvanex's own writers:
-# the layout table (layout.txt), the bulletins a template gives for a stamp,
-# and the checks of a bulletin and its template against the table. Used by
-# check_golden.py and remake.py.
+# The rules of the golden files, kept apart from korvanex's own writers and
+# its CP437 table: the layout table (layout.txt), the bulletins a template
+# gives for a stamp, the credits panel in UTF-8, and the checks of a bulletin
+# and its template against the table. Used by check_golden.py and remake.py.
 import pathlib
 import re
 
@@ -90,6 +90,48 @@ def ascii_bulletin(template, stamp):
     """The ASCII bulletin: the stamped template with every LF as CR LF and a
     zero byte at the end."""
     return stamped(template, stamp).replace(b"\n", b"\r\n") + b"\0"
+
+
+# The glyphs the DOS console draws for the bytes 0x01 to 0x1F, and for 0x7F.
+CONTROL_GLYPHS = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+DELETE_GLYPH = "⌂"
+# The bytes the console acts on instead of drawing a glyph: NUL, BEL, BS,
+# TAB, LF, CR and ESC.
+CONSOLE_CONTROLS = {0x00, 0x07, 0x08, 0x09, 0x0A, 0x0D, 0x1B}
+
+
+def cp437_character(byte):
+    """The character a DOS console shows for a CP437 byte, or the byte itself
+    for one the console acts on. Python's own cp437 codec gives the printable
+    ASCII and the bytes from 0x80 on."""
+    if byte in CONSOLE_CONTROLS:
+        return chr(byte)
+    if byte < 0x20:
+        return CONTROL_GLYPHS[byte - 1]
+    if byte == 0x7F:
+        return DELETE_GLYPH
+    return bytes([byte]).decode("cp437")
+
+
+def utf8_panel(panel):
+    """The credits panel for a UTF-8 terminal: each CP437 character as its
+    Unicode character in UTF-8; escape sequences, being ESC and printable
+    ASCII, pass whole."""
+    return "".join(cp437_character(byte) for byte in panel).encode("utf-8")
+
+
+def check_panel(utf8, panel):
+    """The panel is printed as it stands, so it holds no "%", no line end,
+    no NUL and no end-of-file byte; it clears the screen first and resets
+    the colours last. In UTF-8 its only control byte is ESC."""
+    expect(not any(c in panel for c in (b"%", b"\r", b"\n", b"\0", b"\x1a")),
+           "no %, CR, LF, NUL or 0x1A in the panel")
+    expect(panel.startswith(ESC + b"40m" + ESC + b"2J") and panel.endswith(ESC + b"0m"),
+           "the panel clears the screen first and resets the colours last")
+    expect(len(CONTROL_GLYPHS) == 0x1F, "a glyph for every control byte")
+    expect(all(byte >= 0x20 or byte == 0x1B for byte in utf8),
+           "no control byte but ESC in the UTF-8 panel")
+    expect(utf8.decode("utf-8").count("☼") == panel.count(b"\x0f"), "the suns")
 
 
 def golden_stamp(layout):

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
-# Makes the golden bulletins again from the templates in src/texts with the
-# golden stamp, by the rules of the bulletins (golden_rules.py), never by
-# korvanex's own writers: python3 tests/golden/remake.py, after a deliberate
-# change of a template or of layout.txt. Writes them only when every rule and
+# Makes the golden files again from the texts in src/texts: the bulletins
+# with the golden stamp, by the rules of the bulletins, and the credits panel
+# in UTF-8, by a CP437 table of its own (golden_rules.py), never by
+# korvanex's own writers or converter: python3 tests/golden/remake.py, after
+# a deliberate change of a text or of layout.txt. Writes them only when every rule and
 # the layout table hold for what it made, and prints each file it changed;
 # otherwise it prints the rule broken, writes nothing and ends with status 1.
 import sys
@@ -13,13 +14,13 @@ import sys
 sys.dont_write_bytecode = True
 
 from golden_rules import (GOLDEN, TEXTS, RuleBroken, ascii_bulletin, check_ascii,
-                          check_color, check_layout, color_bulletin, golden_stamp,
-                          read_layout)
+                          check_color, check_layout, check_panel, color_bulletin,
+                          golden_stamp, read_layout, utf8_panel)
 
 
 def made_files():
     """The golden files, by name, as the rules make them; raises RuleBroken
-    when one of them or its template breaks a rule."""
+    when one of them or its text breaks a rule."""
     layout = read_layout()
     check_layout(layout)
     stamp = golden_stamp(layout)
@@ -29,7 +30,10 @@ def made_files():
     ascii_ = ascii_bulletin(template_asc, stamp)
     check_color(color, template, stamp, layout)
     check_ascii(ascii_, template_asc, stamp, layout)
-    return {"news.ans": color, "news.asc": ascii_}
+    panel = (TEXTS / "vorlan_add.ans").read_bytes()
+    utf8 = utf8_panel(panel)
+    check_panel(utf8, panel)
+    return {"news.ans": color, "news.asc": ascii_, "panel.utf8": utf8}
 
 
 def main():

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// The golden bulletins: the color and the ASCII bulletin of one fixed stamp,
-// kept as data in tests/golden (see the README there for how they were made
-// and checked) and built into the tests, with what the tests need to compare
-// a bulletin of another stamp with them.
+// The golden files: the color and the ASCII bulletin of one fixed stamp and
+// the credits panel in UTF-8, kept as data in tests/golden (see the README
+// there for how they are made and checked) and built into the tests, with
+// what the tests need to compare a bulletin of another stamp with them.
 #pragma once
 
 #include <string>
@@ -19,6 +19,8 @@ inline constexpr Stamp kGoldenStamp{KORVANEX_GOLDEN_STAMP};
 extern const std::string_view GOLDEN_COLOR_BULLETIN;
 // tests/golden/news.asc, the ASCII bulletin stamped kGoldenStamp.
 extern const std::string_view GOLDEN_ASCII_BULLETIN;
+// tests/golden/panel.utf8, the credits panel as a UTF-8 console gets it.
+extern const std::string_view GOLDEN_UTF8_PANEL;
 
 // `golden` with `stamp` in place of the 24 bytes of kGoldenStamp in it.
 std::string golden_with_stamp(std::string_view golden, std::string_view stamp);

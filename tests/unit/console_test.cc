@@ -17,6 +17,7 @@
 
 #include "run/console.h"
 #include "texts/cp437.h"
+#include "golden_bulletins.h"
 #include "texts/texts.h"
 #include "utf8_reader.h"
 
@@ -111,8 +112,11 @@ TEST(Cp437ToUtf8, EveryByteComesBackThroughTheTable) {
   EXPECT_EQ(back_to_cp437(utf8), all);
 }
 
-TEST(Cp437ToUtf8, BuiltInUtf8PanelIsTheConvertedPanel) {
-  EXPECT_EQ(std::string(VORLAN_ADD_UTF8), cp437_to_utf8(VORLAN_ADD));
+TEST(Cp437ToUtf8, BuiltInUtf8PanelIsTheGoldenPanel) {
+  // As the compiler converted it while it built korvanex, and as the
+  // conversion gives it at run time.
+  EXPECT_EQ(VORLAN_ADD_UTF8, GOLDEN_UTF8_PANEL);
+  EXPECT_EQ(cp437_to_utf8(VORLAN_ADD), GOLDEN_UTF8_PANEL);
   EXPECT_NE(VORLAN_ADD_UTF8, VORLAN_ADD);
 }
 
