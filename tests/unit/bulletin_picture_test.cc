@@ -40,9 +40,9 @@ Screen render(std::string_view bytes) {
   return screen;
 }
 
-// The stamped ASCII picture, line by line, without line ends.
+// The golden ASCII picture stamped kStamp, line by line, without line ends.
 std::vector<std::string> ascii_picture() {
-  const std::string text = joined(stamped_pieces(BULLETIN_ASC_FILE, kStamp));
+  const std::string text = golden_with_stamp(GOLDEN_ASCII_BULLETIN, kStamp.text());
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
