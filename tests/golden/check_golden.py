@@ -10,13 +10,14 @@ import sys
 # Running the check leaves nothing behind in the source tree.
 sys.dont_write_bytecode = True
 
-from golden_rules import (GOLDEN, TEXTS, RuleBroken, ascii_bulletin, check_ascii,
-                          check_color, check_layout, check_panel, color_bulletin,
-                          expect, golden_stamp, read_layout, utf8_panel)
+from golden_rules import (GOLDEN, RuleBroken, TEXTS, ascii_bulletin, check_ascii,
+                          check_color, check_cp437_table, check_layout, check_panel,
+                          color_bulletin, cp437_table, cp437_to_utf8, expect,
+                          golden_stamp, read_layout)
 
 
 def main():
-    """Checks both golden bulletins and the golden UTF-8 panel."""
+    """Checks both golden bulletins, the CP437 table and the UTF-8 panel."""
     layout = read_layout()
     check_layout(layout)
     stamp = golden_stamp(layout)
@@ -31,7 +32,10 @@ def main():
     panel = (TEXTS / "vorlan_add.ans").read_bytes()
     utf8 = (GOLDEN / "panel.utf8").read_bytes()
     check_panel(utf8, panel)
-    expect(utf8 == utf8_panel(panel), "panel.utf8 is vorlan_add.ans in UTF-8")
+    expect(utf8 == cp437_to_utf8(panel), "panel.utf8 is vorlan_add.ans in UTF-8")
+    table = (GOLDEN / "cp437.utf8").read_bytes()
+    check_cp437_table(table)
+    expect(table == cp437_table(), "cp437.utf8 is the 256 bytes in UTF-8")
 
 
 if __name__ == "__main__":

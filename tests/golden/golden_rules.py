@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The rules of the golden files, kept apart from korvanex's own writers and
 # its CP437 table: the layout table (layout.txt), the bulletins a template
-# gives for a stamp, the credits panel in UTF-8, and the checks of a bulletin
-# and its template against the table. Used by check_golden.py and remake.py.
+# gives for a stamp, the CP437 table and the credits panel in UTF-8, and the
+# checks of a bulletin and its template against the table. Used by
+# check_golden.py and remake.py.
 import pathlib
 import re
 
@@ -113,11 +114,30 @@ def cp437_character(byte):
     return bytes([byte]).decode("cp437")
 
 
-def utf8_panel(panel):
-    """The credits panel for a UTF-8 terminal: each CP437 character as its
-    Unicode character in UTF-8; escape sequences, being ESC and printable
-    ASCII, pass whole."""
-    return "".join(cp437_character(byte) for byte in panel).encode("utf-8")
+def cp437_to_utf8(text):
+    """A CP437 text, such as the credits panel, for a UTF-8 terminal: each
+    character as its Unicode character in UTF-8; escape sequences, being ESC
+    and printable ASCII, pass whole."""
+    return "".join(cp437_character(byte) for byte in text).encode("utf-8")
+
+
+def cp437_table():
+    """Every CP437 byte, 0x00 to 0xFF in order, as its character in UTF-8."""
+    return cp437_to_utf8(bytes(range(256)))
+
+
+def check_cp437_table(utf8):
+    """The table shows each byte as a character of its own, leaves printable
+    ASCII and the console's controls as they are, and draws every other
+    byte."""
+    characters = utf8.decode("utf-8")
+    expect(len(characters) == 256 and len(set(characters)) == 256,
+           "one character of its own for each of the 256 bytes")
+    for byte, character in enumerate(characters):
+        if byte in CONSOLE_CONTROLS or 0x20 <= byte < 0x7F:
+            expect(ord(character) == byte, f"byte {byte:#04x} stays itself")
+        else:
+            expect(ord(character) >= 0xA0, f"byte {byte:#04x} is drawn")
 
 
 def check_panel(utf8, panel):

@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
-# Makes the golden files again from the texts in src/texts: the bulletins
-# with the golden stamp, by the rules of the bulletins, and the credits panel
-# in UTF-8, by a CP437 table of its own (golden_rules.py), never by
-# korvanex's own writers or converter: python3 tests/golden/remake.py, after
-# a deliberate change of a text or of layout.txt. Writes them only when every rule and
-# the layout table hold for what it made, and prints each file it changed;
-# otherwise it prints the rule broken, writes nothing and ends with status 1.
+# Makes the golden files again: the bulletins from the templates in
+# src/texts with the golden stamp, by the rules of the bulletins, and the
+# CP437 table and the credits panel in UTF-8, by a table of its own
+# (golden_rules.py), never by korvanex's own writers or converter:
+# python3 tests/golden/remake.py, after a deliberate change of a text or of
+# layout.txt. Writes them only when every rule and the layout table hold for
+# what it made, and prints each file it changed; otherwise it prints the
+# rule broken, writes nothing and ends with status 1.
 import sys
 
 # Running the tool leaves nothing behind in the source tree but the files.
 sys.dont_write_bytecode = True
 
-from golden_rules import (GOLDEN, TEXTS, RuleBroken, ascii_bulletin, check_ascii,
-                          check_color, check_layout, check_panel, color_bulletin,
-                          golden_stamp, read_layout, utf8_panel)
+from golden_rules import (GOLDEN, RuleBroken, TEXTS, ascii_bulletin, check_ascii,
+                          check_color, check_cp437_table, check_layout, check_panel,
+                          color_bulletin, cp437_table, cp437_to_utf8, golden_stamp,
+                          read_layout)
 
 
 def made_files():
@@ -31,9 +33,11 @@ def made_files():
     check_color(color, template, stamp, layout)
     check_ascii(ascii_, template_asc, stamp, layout)
     panel = (TEXTS / "vorlan_add.ans").read_bytes()
-    utf8 = utf8_panel(panel)
+    utf8 = cp437_to_utf8(panel)
     check_panel(utf8, panel)
-    return {"news.ans": color, "news.asc": ascii_, "panel.utf8": utf8}
+    table = cp437_table()
+    check_cp437_table(table)
+    return {"news.ans": color, "news.asc": ascii_, "panel.utf8": utf8, "cp437.utf8": table}
 
 
 def main():

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// The golden files: the color and the ASCII bulletin of one fixed stamp and
-// the credits panel in UTF-8, kept as data in tests/golden (see the README
+// The golden files: the color and the ASCII bulletin of one fixed stamp, the
+// CP437 table and the credits panel in UTF-8, kept as data in tests/golden (see the README
 // there for how they are made and checked) and built into the tests, with
 // what the tests need to compare a bulletin of another stamp with them.
 #pragma once
@@ -21,6 +21,10 @@ extern const std::string_view GOLDEN_COLOR_BULLETIN;
 extern const std::string_view GOLDEN_ASCII_BULLETIN;
 // tests/golden/panel.utf8, the credits panel as a UTF-8 console gets it.
 extern const std::string_view GOLDEN_UTF8_PANEL;
+// tests/golden/cp437.utf8, the 256 CP437 bytes from 0x00 to 0xFF as a UTF-8
+// console gets them: the character the DOS console shows for each, but NUL,
+// BEL, BS, TAB, LF, CR and ESC as they are.
+extern const std::string_view GOLDEN_CP437_TABLE;
 
 // `golden` with `stamp` in place of the 24 bytes of kGoldenStamp in it.
 std::string golden_with_stamp(std::string_view golden, std::string_view stamp);

@@ -104,11 +104,12 @@ TEST(Cp437ToUtf8, LeavesEscapeSequencesUntouched) {
   }
 }
 
-TEST(Cp437ToUtf8, EveryByteComesBackThroughTheTable) {
+TEST(Cp437ToUtf8, EveryByteBecomesItsGoldenCharacterAndComesBack) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
   const std::string utf8 = cp437_to_utf8(all);
   ASSERT_TRUE(decode_utf8(utf8)) << "not valid UTF-8";
+  EXPECT_EQ(utf8, GOLDEN_CP437_TABLE);
   EXPECT_EQ(back_to_cp437(utf8), all);
 }
 
