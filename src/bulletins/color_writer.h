@@ -12,7 +12,7 @@
 #include "bulletins/stamp_field.h"
 
 // The break mark: wherever the template holds it, the file gets a line end.
-inline constexpr std::string_view tokensep = "*";
+inline constexpr std::string_view kBreakMark = "*";
 
 // Writes the color bulletin of a stamped template: run(bytes) for each run
 // of bytes between break marks, line_end() wherever a mark ends a line that
@@ -23,13 +23,13 @@ inline constexpr std::string_view tokensep = "*";
 template <typename Run, typename LineEnd>
 constexpr void write_color_bulletin(const StampedPieces& stamped, Run run,
                                     LineEnd line_end) {
-  static_assert(tokensep.size() == 1, "the break mark is looked for as a byte");
+  static_assert(kBreakMark.size() == 1, "the break mark is looked for as a byte");
   bool line_open = false;
   for (const std::string_view text : stamped.pieces()) {
     std::size_t start = 0;
-    for (std::size_t mark = text.find(tokensep.front());
+    for (std::size_t mark = text.find(kBreakMark.front());
          mark != std::string_view::npos;
-         mark = text.find(tokensep.front(), start)) {
+         mark = text.find(kBreakMark.front(), start)) {
       if (mark > start) {
         run(text.substr(start, mark - start));
         line_open = true;
