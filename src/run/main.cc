@@ -57,6 +57,6 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  show_panel(stdout, VORLAN_ADD, VORLAN_ADD_UTF8);
+  show_panel(stdout, CREDITS_PANEL, CREDITS_PANEL_UTF8);
   return 0;
 }

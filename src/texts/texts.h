@@ -18,7 +18,7 @@ extern const std::string_view BULLETIN_ASC;
 // field left as it stands, worked out when korvanex is built.
 extern const std::string_view BULLETIN_ASC_FILE;
 // The closing credits panel, shown on the console after a successful run.
-extern const std::string_view VORLAN_ADD;
+extern const std::string_view CREDITS_PANEL;
 // The same panel with its CP437 characters in UTF-8, for a UTF-8 terminal:
-// converted from vorlan_add.ans when korvanex is built.
-extern const std::string_view VORLAN_ADD_UTF8;
+// converted from credits_panel.ans when korvanex is built.
+extern const std::string_view CREDITS_PANEL_UTF8;

@@ -52,7 +52,7 @@ TEST(PanelOnTheConsole, IsConvertedOnlyUnderAUtf8Locale) {
     }
     EXPECT_NE(result.out, kSuccessOutput);
     // Valid UTF-8 that maps back to exactly one copy of the panel's bytes.
-    EXPECT_EQ(back_to_cp437(result.out), std::string(VORLAN_ADD));
+    EXPECT_EQ(back_to_cp437(result.out), std::string(CREDITS_PANEL));
     EXPECT_EQ(result.out.find("\x1b[40m\x1b[2J", 1), std::string::npos);
   }
 }
@@ -67,8 +67,8 @@ TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
     options.input = "news.ans\nnews.asc\n";
     const RunResult result = run_korvanex(dir.path(), options);
     EXPECT_EQ(result.status, 0);
-    const std::string panel(VORLAN_ADD);
-    EXPECT_EQ(result.out, kPrompts + (converts_in_utf8_locales() ? std::string(VORLAN_ADD_UTF8) : panel));
+    const std::string panel(CREDITS_PANEL);
+    EXPECT_EQ(result.out, kPrompts + (converts_in_utf8_locales() ? std::string(CREDITS_PANEL_UTF8) : panel));
   }
   {
     SCOPED_TRACE("configuration error");

@@ -194,7 +194,7 @@ TEST(PanelOnTheConsole, IsConvertedForALocaleNamedUtf8Alone) {
     return;
   }
   EXPECT_NE(result.out, kSuccessOutput);
-  EXPECT_EQ(back_to_cp437(result.out), std::string(VORLAN_ADD));
+  EXPECT_EQ(back_to_cp437(result.out), std::string(CREDITS_PANEL));
 }
 
 }  // namespace

@@ -45,4 +45,4 @@ inline std::string config_itself_error(const std::string& which, const std::stri
   return open_error(which, path, "it is KORVANEX.CFG itself");
 }
 // What a run that wrote both bulletins prints after any dialog.
-inline const std::string kSuccessOutput(VORLAN_ADD);
+inline const std::string kSuccessOutput(CREDITS_PANEL);

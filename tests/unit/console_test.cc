@@ -112,13 +112,13 @@ TEST(Cp437ToUtf8, EveryByteComesBackThroughTheTable) {
 }
 
 TEST(Cp437ToUtf8, BuiltInUtf8PanelIsTheConvertedPanel) {
-  EXPECT_EQ(std::string(VORLAN_ADD_UTF8), cp437_to_utf8(VORLAN_ADD));
-  EXPECT_NE(VORLAN_ADD_UTF8, VORLAN_ADD);
+  EXPECT_EQ(std::string(CREDITS_PANEL_UTF8), cp437_to_utf8(CREDITS_PANEL));
+  EXPECT_NE(CREDITS_PANEL_UTF8, CREDITS_PANEL);
 }
 
 TEST(Cp437ToUtf8, PanelBecomesValidUtf8ThatMapsBackToItsBytes) {
-  const std::string utf8(VORLAN_ADD_UTF8);
-  EXPECT_EQ(back_to_cp437(utf8), std::string(VORLAN_ADD));
+  const std::string utf8(CREDITS_PANEL_UTF8);
+  EXPECT_EQ(back_to_cp437(utf8), std::string(CREDITS_PANEL));
   // The only control byte in the UTF-8 panel is ESC: the frame and the suns
   // are characters there.
   for (const char c : utf8) {
