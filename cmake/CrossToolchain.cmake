@@ -4,36 +4,36 @@
 # target it builds for. Included from cmake/<target>.cmake only:
 #
 #   korvanex_cross_toolchain(
-#     SYSTEM Linux|Windows     CMAKE_SYSTEM_NAME of the target
 #     PROCESSOR <name>         CMAKE_SYSTEM_PROCESSOR of the target
 #     TRIPLE <triple>          the GNU triple: compiler prefix, sysroot /usr/<triple>
 #     [COMPILERS <name>...]    compiler names to try first (else <triple>-g++)
 #     [FLAGS <flag>...]        compile and link flags that pick the instruction set)
 #
-# The target's row in tools/targets.txt, found by the toolchain file's name,
-# gives the Debian packages of its compiler and its emulator. The emulator
-# becomes CMAKE_CROSSCOMPILING_EMULATOR, cached, so ctest runs the
-# cross-built unit tests through it.
+# The target's row in tools/targets.txt, found by the toolchain file's name
+# (cmake/Targets.cmake reads it), gives its system, the Debian packages of
+# its compiler and its emulator. The emulator becomes
+# CMAKE_CROSSCOMPILING_EMULATOR, cached, so ctest runs the cross-built unit
+# tests through it.
+include("${CMAKE_CURRENT_LIST_DIR}/Targets.cmake")
 
 macro(korvanex_cross_toolchain)
-  cmake_parse_arguments(korvanex_cross "" "SYSTEM;PROCESSOR;TRIPLE"
+  cmake_parse_arguments(korvanex_cross "" "PROCESSOR;TRIPLE"
     "COMPILERS;FLAGS" ${ARGN})
 
-  # The row of the target: the fields between "|", without their blanks.
   get_filename_component(korvanex_cross_target "${CMAKE_CURRENT_LIST_FILE}" NAME_WE)
-  file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../tools/targets.txt" korvanex_cross_row
-    REGEX "^${korvanex_cross_target} +\\|")
-  if(NOT korvanex_cross_row)
-    message(FATAL_ERROR "No row for ${korvanex_cross_target} in tools/targets.txt")
-  endif()
-  string(REPLACE "|" ";" korvanex_cross_fields "${korvanex_cross_row}")
-  list(GET korvanex_cross_fields 4 korvanex_cross_packages)
-  list(GET korvanex_cross_fields 5 korvanex_cross_emulator)
-  string(STRIP "${korvanex_cross_packages}" korvanex_cross_packages)
-  string(STRIP "${korvanex_cross_emulator}" korvanex_cross_emulator)
+  korvanex_target_row(${korvanex_cross_target} korvanex_cross)
   separate_arguments(korvanex_cross_emulator UNIX_COMMAND "${korvanex_cross_emulator}")
 
-  set(CMAKE_SYSTEM_NAME ${korvanex_cross_SYSTEM})
+  # CMake's name of the table's system.
+  if(korvanex_cross_system STREQUAL "linux")
+    set(CMAKE_SYSTEM_NAME Linux)
+  elseif(korvanex_cross_system STREQUAL "windows")
+    set(CMAKE_SYSTEM_NAME Windows)
+  else()
+    message(FATAL_ERROR
+      "tools/targets.txt gives ${korvanex_cross_target} the system "
+      "${korvanex_cross_system}, which cmake/CrossToolchain.cmake does not know")
+  endif()
   set(CMAKE_SYSTEM_PROCESSOR ${korvanex_cross_PROCESSOR})
 
   find_program(CMAKE_CXX_COMPILER

@@ -16,7 +16,6 @@
 include("${CMAKE_CURRENT_LIST_DIR}/CrossToolchain.cmake")
 
 korvanex_cross_toolchain(
-  SYSTEM Linux
   PROCESSOR armv6l
   TRIPLE arm-linux-gnueabi
   FLAGS -march=armv6 -mfpu=vfp -mfloat-abi=softfp -mtune=arm1176jzf-s)

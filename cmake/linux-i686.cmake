@@ -7,6 +7,5 @@
 include("${CMAKE_CURRENT_LIST_DIR}/CrossToolchain.cmake")
 
 korvanex_cross_toolchain(
-  SYSTEM Linux
   PROCESSOR i686
   TRIPLE i686-linux-gnu)

@@ -6,7 +6,6 @@
 include("${CMAKE_CURRENT_LIST_DIR}/CrossToolchain.cmake")
 
 korvanex_cross_toolchain(
-  SYSTEM Windows
   PROCESSOR x86
   TRIPLE i686-w64-mingw32
   COMPILERS i686-w64-mingw32-g++-win32)

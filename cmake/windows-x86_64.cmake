@@ -7,7 +7,6 @@
 include("${CMAKE_CURRENT_LIST_DIR}/CrossToolchain.cmake")
 
 korvanex_cross_toolchain(
-  SYSTEM Windows
   PROCESSOR x86_64
   TRIPLE x86_64-w64-mingw32
   COMPILERS x86_64-w64-mingw32-g++-win32)

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 # Tests korvanex as built for another machine, on this one. For each target
 # named (a row of tools/targets.txt: its preset in CMakePresets.json, with
-# the toolchain file of its name):
+# the toolchain file of its name; its system names the program and how its
+# format is checked):
 #   - builds it with its preset, once, in this run's scratch directory;
 #   - checks that the program is one self-contained file for the target's
 #     processor: static, or needing only Windows' own DLLs;
@@ -144,14 +145,12 @@ for target in "$@"; do
   echo "== ${target}"
   describe_target "$target"
   build="$work/${target}"
-  program=korvanex
-  [[ "$target" != windows-* ]] || program=korvanex.exe
   scratch_build "$target" "$build"
   bin="${build}/${program}"
   [ -x "$bin" ] || fail "the ${target} build made no ${program}"
-  case "$program" in
-    *.exe) check_pe "$bin" "$build" ;;
-    *) check_elf "$bin" "$build" ;;
+  case "$format" in
+    elf) check_elf "$bin" "$build" ;;
+    pe) check_pe "$bin" "$build" ;;
   esac
 
   runner=$(cache_value "$build" CMAKE_CROSSCOMPILING_EMULATOR)

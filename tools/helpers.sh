@@ -74,8 +74,7 @@ need_architecture() {
 }
 
 # The rows of tools/targets.txt, one a line, fields split by "|" without the
-# blanks around them, for `IFS='|' read -r preset archive kind debian
-# packages emulator emulated machine`.
+# blanks around them, each for read_target.
 target_rows() {
   awk -F '|' '
     /^[[:space:]]*(#|$)/ { next }
@@ -89,15 +88,73 @@ target_rows() {
     }' "$korvanex_root/tools/targets.txt"
 }
 
-# Sets preset, archive, kind, debian, packages, emulator, emulated and
-# machine from the row of the target $1 ("-" where it has none); fails for a
-# target the table does not have.
+# Prints the names of the columns of tools/targets.txt, in their order: the
+# one place of the scripts that knows it.
+target_columns() {
+  echo preset system archive kind debian packages emulator emulated machine
+}
+
+# Sets one variable per column of tools/targets.txt, named as target_columns
+# says, from the row $1 of target_rows, and target_extra to whatever the row
+# has past its last column (empty for a good row). A caller that must keep
+# its own variables of those names declares `local $(target_columns)
+# target_extra` first.
+read_target() {
+  local -a names
+  read -ra names <<<"$(target_columns)"
+  # shellcheck disable=SC2034 # read by the callers
+  IFS='|' read -r "${names[@]}" target_extra <<<"$1"
+}
+
+# Sets program, the file name of korvanex built for the system $1 (a value
+# of the system column), and format, how that file's headers are read: elf
+# (readelf) or pe (objdump). Fails for a system it does not know.
+describe_system() {
+  # shellcheck disable=SC2034 # read by the callers
+  case "$1" in
+    linux) program=korvanex format=elf ;;
+    windows) program=korvanex.exe format=pe ;;
+    *) fail "tools/targets.txt gives the system ${1:-(none)}, which tools/helpers.sh does not know" ;;
+  esac
+}
+
+# Sets the variables of every column (read_target) from the row of the
+# target $1, and program and format from its system (describe_system); fails
+# for a target the table does not have.
 describe_target() {
   local row
   row=$(target_rows | awk -F '|' -v name="$1" '$1 == name')
   [ -n "$row" ] || fail "no target $1 in tools/targets.txt"
-  # shellcheck disable=SC2034 # read by the callers
-  IFS='|' read -r preset archive kind debian packages emulator emulated machine <<<"$row"
+  read_target "$row"
+  describe_system "$system"
+}
+
+# The CI check that runs the test suite against the target whose row was
+# read last (read_target): tools/test.sh, which .ci/run runs first, for this
+# machine's own build (no emulator); for a cross build the check of
+# .ci/checks/ that runs tools/emulated-suite.sh for its system; nothing when
+# no check runs it.
+target_suite_check() {
+  if [ "$emulator" = - ]; then
+    echo tools/test.sh
+  else
+    case "$system" in
+      linux) echo 45-linux-cross.sh ;;
+      windows) echo 40-windows.sh ;;
+    esac
+  fi
+}
+
+# The targets whose test suite the CI check $1 runs (target_suite_check),
+# one preset a line, in the order of the table.
+suite_targets() {
+  local row check=$1
+  # shellcheck disable=SC2046 # the names of the columns
+  local $(target_columns) target_extra
+  while IFS= read -r row; do
+    read_target "$row"
+    [ "$(target_suite_check)" != "$check" ] || echo "$preset"
+  done < <(target_rows)
 }
 
 # Sets DEBFULLNAME and DEBEMAIL, the maintainer of a package built here, to

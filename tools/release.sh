@@ -35,8 +35,11 @@ logged() {
 
 # Every toolchain package the table of targets names.
 toolchain_packages() {
-  local packages
-  while IFS='|' read -r _ _ _ _ packages _; do
+  local row
+  # shellcheck disable=SC2046 # the names of the columns
+  local $(target_columns) target_extra
+  while IFS= read -r row; do
+    read_target "$row"
     tr ' ' '\n' <<<"$packages"
   done < <(target_rows) | sort -u
 }
@@ -51,36 +54,35 @@ build_preset() {
   logged "$log" cmake --build --preset "$preset"
 }
 
-# The files of the archive for the platform $2 built in $1: "source name"
-# pairs, the name inside the archive's folder.
+# The files of the archive of the target built in $1, whose system is $2:
+# "source name" pairs, the name inside the archive's folder. Beside the
+# program, a Linux archive holds the manual page, a Windows one the Windows
+# notes.
 archive_files() {
-  local build=$1 platform=$2
-  case "$platform" in
-    windows-*)
-      echo "$build/korvanex.exe korvanex.exe"
-      echo "$root/docs/windows.md docs/windows.md"
-      ;;
-    *)
-      echo "$build/korvanex korvanex"
-      echo "$build/man/korvanex.1 korvanex.1"
-      ;;
+  local build=$1 system=$2 program format
+  describe_system "$system"
+  echo "$build/$program $program"
+  case "$system" in
+    linux) echo "$build/man/korvanex.1 korvanex.1" ;;
+    windows) echo "$root/docs/windows.md docs/windows.md" ;;
+    *) fail "tools/release.sh does not know what an archive for $system holds" ;;
   esac
   echo "$root/README.md README.md"
   echo "$root/LICENSE LICENSE"
   echo "$root/CHANGELOG.md CHANGELOG.md"
 }
 
-# Makes dist/korvanex-<version>-<platform>.<kind> from the build in $1, all
-# its files in the folder korvanex-<version>/.
+# Makes dist/korvanex-<version>-<platform>.<kind> from the build in $1 for
+# the system $4, all its files in the folder korvanex-<version>/.
 make_archive() {
-  local build=$1 platform=$2 kind=$3
+  local build=$1 platform=$2 kind=$3 system=$4
   local folder="korvanex-$version" stage source name
   stage=$(mktemp -d)
   while read -r source name; do
     [ -f "$source" ] || fail "$source is missing"
     install -D -m 0644 "$source" "$stage/$folder/$name"
     [ ! -x "$source" ] || chmod 0755 "$stage/$folder/$name"
-  done < <(archive_files "$build" "$platform")
+  done < <(archive_files "$build" "$system")
   local archive="$root/dist/$folder-$platform.$kind"
   case "$kind" in
     tar.gz) reproducible_tar "$stage" "$folder" "$archive" ;;
@@ -96,17 +98,19 @@ made() {
   printf '%-44s %9d bytes\n' "dist/${1##*/}" "$(stat -c %s "$1")"
 }
 
-# Builds the target of one table row and makes its archive and package.
+# Builds the target of the table row $1 and makes its archive and package.
 release_target() {
-  local preset=$1 platform=$2 kind=$3 architecture=$4
+  # shellcheck disable=SC2046 # the names of the columns
+  local $(target_columns) target_extra
+  read_target "$1"
   local build="$root/build/$preset"
   build_preset "$preset"
   [ -n "$version" ] || version=$(cat "$build/VERSION")
   [ "$(cat "$build/VERSION")" = "$version" ] || fail "preset $preset builds another version"
-  make_archive "$build" "$platform" "$kind"
-  if [ "$architecture" != - ]; then
-    logged "$logs/$preset.log" tools/deb.sh "$build" "$architecture" "$root/dist"
-    made "$root/dist/korvanex_${version}_${architecture}.deb"
+  make_archive "$build" "$archive" "$kind" "$system"
+  if [ "$debian" != - ]; then
+    logged "$logs/$preset.log" tools/deb.sh "$build" "$debian" "$root/dist"
+    made "$root/dist/korvanex_${version}_${debian}.deb"
   fi
 }
 
@@ -236,8 +240,7 @@ mkdir -p dist "$logs"
 version=""
 mapfile -t rows < <(target_rows)
 for row in "${rows[@]}"; do
-  IFS='|' read -r preset platform kind architecture _ <<<"$row"
-  release_target "$preset" "$platform" "$kind" "$architecture"
+  release_target "$row"
 done
 write_build_record
 write_checksums

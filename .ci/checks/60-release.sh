@@ -99,9 +99,9 @@ check_build_record() {
 mapfile -t rows < <(target_rows)
 expected_files=(SHA256SUMS SHA256SUMS.asc "korvanex-$version.buildinfo")
 for row in "${rows[@]}"; do
-  IFS='|' read -r _ platform kind architecture _ <<<"$row"
-  expected_files+=("korvanex-$version-$platform.$kind")
-  [ "$architecture" = - ] || expected_files+=("korvanex_${version}_${architecture}.deb")
+  read_target "$row"
+  expected_files+=("korvanex-$version-$archive.$kind")
+  [ "$debian" = - ] || expected_files+=("korvanex_${version}_${debian}.deb")
 done
 [ "$(find "$dist" -type f -printf '%f\n' | LC_ALL=C sort)" = "$(printf '%s\n' "${expected_files[@]}" | LC_ALL=C sort)" ] ||
   fail "dist/ does not hold exactly: ${expected_files[*]}"
@@ -144,7 +144,9 @@ change_byte() {
 # The signed release verifies, and a changed file, a changed SHA256SUMS or
 # a changed signature each makes the verification fail.
 check_signature() {
-  local tampered="$work/tampered" archive="$folder-linux-x86_64.tar.gz" change file offset
+  local tampered="$work/tampered" archive change file offset
+  read_target "${rows[0]}"
+  archive="$folder-$archive.$kind"
   verify_release "$dist" || fail "SHA256SUMS.asc does not verify with the key $signing_key"
   # The file to change and where: a byte inside the archive, the first
   # digit of the first checksum, a digit inside the signature's first
@@ -166,39 +168,52 @@ check_signature
 # Every shipped program carries the protections it is built with.
 tools/check-hardening.sh "$dist" || fail "a shipped program lacks a protection"
 
-# The archives hold what the README says, in the folder korvanex-<version>/;
-# each archived program is for the machine of its row in tools/targets.txt
-# and is the one its package installs.
-expected_tar=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
+# The archives hold what the README says, in the folder korvanex-<version>/,
+# for the system of their row in tools/targets.txt; each archived program is
+# for the machine of its row and is the one its package installs.
+expected_linux=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
   "$folder/README.md" "$folder/korvanex" "$folder/korvanex.1")
-expected_zip=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
+expected_windows=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
   "$folder/README.md" "$folder/docs/" "$folder/docs/windows.md" "$folder/korvanex.exe")
+
+# The names inside the archive $1 of the kind $2, one a line.
+archive_listing() {
+  case "$2" in
+    tar.gz) tar -tzf "$1" ;;
+    zip) zipinfo -1 "$1" ;;
+    *) fail "tools/targets.txt gives ${1##*/} the unknown archive kind $2" ;;
+  esac
+}
+
+# Writes the member $3 of the archive $1 of the kind $2 to standard output.
+archive_member() {
+  case "$2" in
+    tar.gz) tar -xzOf "$1" "$3" ;;
+    zip) unzip -p "$1" "$3" ;;
+  esac
+}
+
 for row in "${rows[@]}"; do
-  IFS='|' read -r _ platform kind architecture _ _ _ machine <<<"$row"
-  archive="$dist/$folder-$platform.$kind"
-  case "$kind" in
-    tar.gz)
-      [ "$(tar -tzf "$archive")" = "$expected_tar" ] ||
-        fail "${archive##*/} does not hold exactly: $expected_tar"
-      tar -xzOf "$archive" "$folder/korvanex" >"$work/program"
-      found=$(readelf -h "$work/program" | sed -n 's/^ *Machine: *//p')
-      ;;
-    zip)
-      [ "$(zipinfo -1 "$archive")" = "$expected_zip" ] ||
-        fail "${archive##*/} does not hold exactly: $expected_zip"
-      unzip -p "$archive" "$folder/korvanex.exe" >"$work/program"
-      found=$(objdump -f "$work/program" | sed -n 's/.*file format //p')
-      ;;
-    *) fail "tools/targets.txt gives $platform the unknown archive kind $kind" ;;
+  read_target "$row"
+  describe_system "$system"
+  file="$dist/$folder-$archive.$kind"
+  expected_name="expected_$system"
+  [ -n "${!expected_name:-}" ] || fail "60-release.sh does not know what an archive for $system holds"
+  [ "$(archive_listing "$file" "$kind")" = "${!expected_name}" ] ||
+    fail "${file##*/} does not hold exactly: ${!expected_name}"
+  archive_member "$file" "$kind" "$folder/$program" >"$work/program"
+  case "$format" in
+    elf) found=$(readelf -h "$work/program" | sed -n 's/^ *Machine: *//p') ;;
+    pe) found=$(objdump -f "$work/program" | sed -n 's/.*file format //p') ;;
   esac
   [ "$found" = "${machine%%/*}" ] ||
-    fail "the program of ${archive##*/} is for ${found}, not ${machine%%/*}"
-  [ "$architecture" != - ] || continue
-  deb="$dist/korvanex_${version}_${architecture}.deb"
-  cmp <(tar -xzOf "$archive" "$folder/korvanex") \
-    <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/korvanex) ||
-    fail "the korvanex of ${archive##*/} differs from the one of ${deb##*/}"
-  [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "${deb##*/} has another Architecture"
+    fail "the program of ${file##*/} is for ${found}, not ${machine%%/*}"
+  [ "$debian" != - ] || continue
+  deb="$dist/korvanex_${version}_${debian}.deb"
+  cmp <(archive_member "$file" "$kind" "$folder/$program") \
+    <(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/bin/$program") ||
+    fail "the $program of ${file##*/} differs from the one of ${deb##*/}"
+  [ "$(dpkg-deb -f "$deb" Architecture)" = "$debian" ] || fail "${deb##*/} has another Architecture"
 done
 
 for deb in "$dist"/*.deb; do

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
+# The tables of the documents that list targets say what tools/targets.txt
+# says, so a target added to the table without its rows there, or a row
+# left there for a target that is gone, fails:
+#   - README.md, "Making a release": the release files, every target's
+#     archive korvanex-<version>-<archive>.<kind> and Debian package
+#     korvanex_<version>_<debian>.deb, and no other archive or package;
+#   - README.md, "Which file for which machine": every target has a row,
+#     and each row's release file, Debian package (none for a target
+#     without one) and preset are those of one target;
+#   - docs/windows.md: the builds are the targets of the system windows,
+#     each with its preset and toolchain file.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source tools/helpers.sh
+
+failures=0
+disagree() {
+  echo "08-readme-targets: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The rows of the tables (not their header or the rule beneath it) of the
+# section of the file $1 whose heading is the line $2, up to the next
+# heading of that level or above (outside code blocks).
+section_table() {
+  awk -v heading="$2" '
+    /^```/ { fenced = !fenced }
+    !fenced && $0 == heading { inside = 1; level = index($0, " "); next }
+    inside && !fenced && /^#+ / && index($0, " ") <= level { inside = 0 }
+    inside && !/^\|/ { seen = 0 }
+    inside && /^\|/ { if (++seen > 2) print }' "$1"
+}
+
+# The cell $2 (from 1) of the table row $1, without its blanks and backticks.
+cell() {
+  awk -F '|' -v n="$(($2 + 1))" '{ gsub(/`/, "", $n); gsub(/^ +| +$/, "", $n); print $n }' <<<"$1"
+}
+
+# The release file names with the version written as <version>.
+unversioned() {
+  sed -E 's/^korvanex-[0-9]+\.[0-9]+\.[0-9]+-/korvanex-<version>-/; s/^korvanex_[0-9]+\.[0-9]+\.[0-9]+_/korvanex_<version>_/'
+}
+
+# What the table gives: each target's "archive deb preset system", the deb
+# "-" for none, the version as <version>.
+targets=()
+while IFS= read -r row; do
+  read_target "$row"
+  deb=-
+  [ "$debian" = - ] || deb="korvanex_<version>_${debian}.deb"
+  targets+=("korvanex-<version>-${archive}.${kind} $deb $preset $system")
+done < <(target_rows)
+
+# Making a release: the archives and packages among the release files.
+listed=$(section_table README.md "## Making a release" | while IFS= read -r line; do
+  cell "$line" 1 | sed 's/<br>/\n/g'
+done | unversioned | grep -E '^korvanex[-_]<version>[-_].*\.(tar\.gz|zip|deb)$' | LC_ALL=C sort)
+wanted=$(for target in "${targets[@]}"; do
+  read -r file deb _ <<<"$target"
+  echo "$file"
+  [ "$deb" = - ] || echo "$deb"
+done | LC_ALL=C sort)
+while IFS= read -r file; do
+  [ -z "$file" ] || grep -qxF -- "$file" <<<"$listed" ||
+    disagree "README.md's table of release files (Making a release) lacks $file"
+done <<<"$wanted"
+while IFS= read -r file; do
+  [ -z "$file" ] || grep -qxF -- "$file" <<<"$wanted" ||
+    disagree "README.md's table of release files (Making a release) lists $file, which no target of tools/targets.txt makes"
+done <<<"$listed"
+
+# Which file for which machine: "release-file deb preset" of each row.
+machine_rows=$(section_table README.md "## Which file for which machine" | while IFS= read -r line; do
+  deb=$(cell "$line" 4)
+  echo "$(cell "$line" 3 | unversioned) $(unversioned <<<"${deb:--}") $(cell "$line" 5)"
+done)
+[ -n "$machine_rows" ] || disagree "README.md has no table under \"## Which file for which machine\""
+for target in "${targets[@]}"; do
+  read -r file deb preset _ <<<"$target"
+  grep -qxF -- "$file $deb $preset" <<<"$machine_rows" ||
+    disagree "README.md's table Which file for which machine has no row with $file, ${deb/#-/no package} and $preset"
+done
+while IFS= read -r machine_row; do
+  [ -n "$machine_row" ] || continue
+  found=""
+  for target in "${targets[@]}"; do
+    [ "${target% *}" != "$machine_row" ] || found=1
+  done
+  [ -n "$found" ] ||
+    disagree "README.md's table Which file for which machine has the row \"$machine_row\", which is no target's"
+done <<<"$machine_rows"
+
+# docs/windows.md: the presets and toolchain files of its table.
+windows_listed=$(section_table docs/windows.md "# Korvanex on Windows" | while IFS= read -r line; do
+  cell "$line" 3
+done | LC_ALL=C sort)
+windows_wanted=$(for target in "${targets[@]}"; do
+  read -r _ _ preset system <<<"$target"
+  [ "$system" != windows ] || echo "$preset, cmake/$preset.cmake"
+done | LC_ALL=C sort)
+[ "$windows_listed" = "$windows_wanted" ] ||
+  disagree "docs/windows.md's table of builds gives \"$(tr '\n' ';' <<<"$windows_listed")\", tools/targets.txt \"$(tr '\n' ';' <<<"$windows_wanted")\""
+
+[ "$failures" -eq 0 ] || exit 1
+echo "08-readme-targets: README.md and docs/windows.md list the ${#targets[@]} targets of tools/targets.txt"
