@@ -41,15 +41,15 @@ inline constexpr auto kAsciiWriter = [](const StampedPieces& stamped, auto run,
   write_ascii_bulletin(stamped, run, line_end);
 };
 
-// The size of the ASCII bulletin's built file for `bulletin_asc`.
-constexpr std::size_t ascii_file_size(std::string_view bulletin_asc) {
-  return cut_file_size(bulletin_asc, kAsciiWriter);
+// The size of the ASCII bulletin's built file for `ascii_template`.
+constexpr std::size_t ascii_file_size(std::string_view ascii_template) {
+  return cut_file_size(ascii_template, kAsciiWriter);
 }
 
-// The ASCII bulletin's built file for `bulletin_asc`, as an array of its
-// N = ascii_file_size(bulletin_asc) bytes, for the compiler to fill while it
-// builds korvanex.
+// The ASCII bulletin's built file for `ascii_template`, as an array of its
+// N = ascii_file_size(ascii_template) bytes, for the compiler to fill while
+// it builds korvanex.
 template <std::size_t N>
-constexpr std::array<char, N> ascii_file_array(std::string_view bulletin_asc) {
-  return cut_file_array<N>(bulletin_asc, kAsciiWriter);
+constexpr std::array<char, N> ascii_file_array(std::string_view ascii_template) {
+  return cut_file_array<N>(ascii_template, kAsciiWriter);
 }

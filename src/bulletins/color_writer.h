@@ -54,15 +54,15 @@ inline constexpr auto kColorWriter = [](const StampedPieces& stamped, auto run,
   write_color_bulletin(stamped, run, line_end);
 };
 
-// The size of the color bulletin's built file for `bulletin`.
-constexpr std::size_t color_file_size(std::string_view bulletin) {
-  return cut_file_size(bulletin, kColorWriter);
+// The size of the color bulletin's built file for `color_template`.
+constexpr std::size_t color_file_size(std::string_view color_template) {
+  return cut_file_size(color_template, kColorWriter);
 }
 
-// The color bulletin's built file for `bulletin`, as an array of its
-// N = color_file_size(bulletin) bytes, for the compiler to fill while it
-// builds korvanex.
+// The color bulletin's built file for `color_template`, as an array of its
+// N = color_file_size(color_template) bytes, for the compiler to fill while
+// it builds korvanex.
 template <std::size_t N>
-constexpr std::array<char, N> color_file_array(std::string_view bulletin) {
-  return cut_file_array<N>(bulletin, kColorWriter);
+constexpr std::array<char, N> color_file_array(std::string_view color_template) {
+  return cut_file_array<N>(color_template, kColorWriter);
 }

@@ -50,10 +50,10 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  if (!write_bulletin(color, stamped_pieces(BULLETIN_FILE, net_time), stdout)) {
+  if (!write_bulletin(color, stamped_pieces(COLOR_BUILT_FILE, net_time), stdout)) {
     return 1;
   }
-  if (!write_bulletin(ascii, stamped_pieces(BULLETIN_ASC_FILE, net_time), stdout)) {
+  if (!write_bulletin(ascii, stamped_pieces(ASCII_BUILT_FILE, net_time), stdout)) {
     return 1;
   }
 

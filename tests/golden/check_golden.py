@@ -9,8 +9,8 @@ import pathlib
 root = pathlib.Path(__file__).resolve().parents[2]
 color = (root / "tests/golden/news.ans").read_bytes()
 ascii_ = (root / "tests/golden/news.asc").read_bytes()
-template = (root / "src/texts/bulletin.ans").read_bytes()
-template_asc = (root / "src/texts/bulletin.asc").read_bytes()
+template = (root / "src/texts/color_template.ans").read_bytes()
+template_asc = (root / "src/texts/ascii_template.asc").read_bytes()
 stamp = b"Fri Jun 05 09:03:07 2026"
 
 pieces = color.split(b"\r\n")

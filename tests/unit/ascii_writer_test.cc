@@ -26,14 +26,14 @@ using namespace std::string_literals;
 constexpr Stamp kStamp{"Sun Jan 01 00:00:00 1970"};
 const std::string kStampText(kStamp.text());
 
-// The ASCII bulletin the writer makes of `bulletin_asc` stamped with `stamp`.
-std::string ascii_bulletin(std::string_view bulletin_asc, const Stamp& stamp) {
-  return written(stamped_pieces(bulletin_asc, stamp), kAsciiWriter);
+// The ASCII bulletin the writer makes of `ascii_template` stamped with `stamp`.
+std::string ascii_bulletin(std::string_view ascii_template, const Stamp& stamp) {
+  return written(stamped_pieces(ascii_template, stamp), kAsciiWriter);
 }
 
 // The ASCII bulletin a run writes: the built file with `stamp` in its field.
 std::string run_ascii_bulletin(const Stamp& stamp) {
-  return joined(stamped_pieces(BULLETIN_ASC_FILE, stamp));
+  return joined(stamped_pieces(ASCII_BUILT_FILE, stamp));
 }
 
 // The lines of a text, each without its line feed; the text after the last
@@ -84,9 +84,9 @@ static_assert(std::string_view(kBuiltFile.data(), kBuiltFile.size()) ==
               std::string_view("\r\nab\r\n@23456789012345678901234\r\ncd\0", 35));
 
 TEST(AsciiTemplate, Has23LinesThatFitTheScreen) {
-  ASSERT_TRUE(BULLETIN_ASC.ends_with('\n'));
-  EXPECT_EQ(std::count(BULLETIN_ASC.begin(), BULLETIN_ASC.end(), '\n'), 23);
-  const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
+  ASSERT_TRUE(ASCII_TEMPLATE.ends_with('\n'));
+  EXPECT_EQ(std::count(ASCII_TEMPLATE.begin(), ASCII_TEMPLATE.end(), '\n'), 23);
+  const std::vector<std::string> lines = lines_of(ASCII_TEMPLATE);
   ASSERT_EQ(lines.size(), 23U);
   EXPECT_EQ(lines[0], "");
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -94,15 +94,15 @@ TEST(AsciiTemplate, Has23LinesThatFitTheScreen) {
   }
   // Line 17 reaches the last column the color picture fills before it wraps.
   EXPECT_EQ(lines[16].size(), 78U);
-  EXPECT_EQ(BULLETIN_ASC.find_first_of("\x1b*\r\0"s), std::string_view::npos);
-  EXPECT_EQ(std::count(BULLETIN_ASC.begin(), BULLETIN_ASC.end(), '@'), 1);
+  EXPECT_EQ(ASCII_TEMPLATE.find_first_of("\x1b*\r\0"s), std::string_view::npos);
+  EXPECT_EQ(std::count(ASCII_TEMPLATE.begin(), ASCII_TEMPLATE.end(), '@'), 1);
 }
 
 TEST(AsciiTemplate, HoldsNoControlCharacterButTheLineFeeds) {
   // A caller's terminal acts on control bytes instead of showing them: a bell,
   // a backspace, a tab, a shift to another character set, DOS's end of file.
-  for (std::size_t i = 0; i < BULLETIN_ASC.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(BULLETIN_ASC[i]);
+  for (std::size_t i = 0; i < ASCII_TEMPLATE.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(ASCII_TEMPLATE[i]);
     if (byte == '\n') continue;
     EXPECT_TRUE(byte >= 0x20 && byte != 0x7F)
         << "control byte " << static_cast<int>(byte) << " at " << i;
@@ -110,7 +110,7 @@ TEST(AsciiTemplate, HoldsNoControlCharacterButTheLineFeeds) {
 }
 
 TEST(AsciiTemplate, CarriesTheMastCaptionAndRulerOnLines2To4) {
-  const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
+  const std::vector<std::string> lines = lines_of(ASCII_TEMPLATE);
   ASSERT_GE(lines.size(), 4U);
   const std::string mast = std::string(25, ' ') + "\xb3";
   EXPECT_EQ(lines[1], mast);
@@ -173,7 +173,7 @@ TEST(AsciiTemplate, DrawsTheSkylinesShapesAtTheirColumns) {
       {"right pylon in the water", 23, 69, 0xB2},
       {"right pylon in the water", 23, 70, 0xB2},
   };
-  const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
+  const std::vector<std::string> lines = lines_of(ASCII_TEMPLATE);
   ASSERT_EQ(lines.size(), 23U);
   for (const auto& c : cells) {
     const std::string& line = lines[static_cast<std::size_t>(c.line - 1)];
@@ -186,7 +186,7 @@ TEST(AsciiTemplate, DrawsTheSkylinesShapesAtTheirColumns) {
 }
 
 TEST(AsciiTemplate, DrawsNothingAboveTheTwinTowersOrTheLight) {
-  const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
+  const std::vector<std::string> lines = lines_of(ASCII_TEMPLATE);
   ASSERT_EQ(lines.size(), 23U);
   // Above their tops only the mast stands: the towers begin on line 5.
   for (int line = 1; line <= 4; ++line) {
@@ -213,7 +213,7 @@ TEST(AsciiTemplate, DrawsNothingAboveTheTwinTowersOrTheLight) {
 
 TEST(AsciiBulletinFile, HasTheTemplatesLinesWithDosLineEnds) {
   const std::string file = run_ascii_bulletin(kStamp);
-  EXPECT_EQ(file.size(), BULLETIN_ASC.size() + 23 + 1);
+  EXPECT_EQ(file.size(), ASCII_TEMPLATE.size() + 23 + 1);
   EXPECT_TRUE(file.starts_with("\r\n"));
   EXPECT_TRUE(file.ends_with("\r\n\0"s));
   EXPECT_EQ(std::count(file.begin(), file.end(), '\0'), 1);
@@ -231,7 +231,7 @@ TEST(AsciiBulletinFile, CoversTheWholeRulerWithTheStamp) {
   EXPECT_EQ(lines[3], std::string(25, ' ') + "\xb3" + std::string(12, ' ') +
                           kStampText);
   // Every other line is the template's own.
-  const std::vector<std::string> template_lines = lines_of(BULLETIN_ASC);
+  const std::vector<std::string> template_lines = lines_of(ASCII_TEMPLATE);
   ASSERT_EQ(lines.size(), 24U);  // the 23 lines and the closing zero
   EXPECT_EQ(lines.back(), "\0"s);
   for (std::size_t i = 0; i < template_lines.size(); ++i) {

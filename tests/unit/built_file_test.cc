@@ -36,11 +36,11 @@ struct BuiltBulletin {
 };
 
 const BuiltBulletin kBulletins[] = {
-    {"color", BULLETIN, BULLETIN_FILE, GOLDEN_COLOR_BULLETIN,
+    {"color", COLOR_TEMPLATE, COLOR_BUILT_FILE, GOLDEN_COLOR_BULLETIN,
      [](const StampedPieces& pieces) { return written(pieces, kColorWriter); },
      &color_file_size,
      {"", "*", "*ab**cd*e@23456789012345678901234"}},
-    {"ASCII", BULLETIN_ASC, BULLETIN_ASC_FILE, GOLDEN_ASCII_BULLETIN,
+    {"ASCII", ASCII_TEMPLATE, ASCII_BUILT_FILE, GOLDEN_ASCII_BULLETIN,
      [](const StampedPieces& pieces) { return written(pieces, kAsciiWriter); },
      &ascii_file_size,
      {"", "\n", "\nab\n\n@23456789012345678901234\ncd"}},

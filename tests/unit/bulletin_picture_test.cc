@@ -25,7 +25,7 @@ namespace {
 constexpr Stamp kStamp{"Wed Dec 31 23:59:59 2036"};
 
 // The color bulletin a run stamped kStamp writes.
-std::string color_file() { return joined(stamped_pieces(BULLETIN_FILE, kStamp)); }
+std::string color_file() { return joined(stamped_pieces(COLOR_BUILT_FILE, kStamp)); }
 
 // Cell colour numbers of the ANSI palette.
 constexpr int kRed = 1;
@@ -41,7 +41,7 @@ Screen render(std::string_view bytes) {
 
 // The stamped ASCII picture, line by line, without line ends.
 std::vector<std::string> ascii_picture() {
-  const std::string text = joined(stamped_pieces(BULLETIN_ASC_FILE, kStamp));
+  const std::string text = joined(stamped_pieces(ASCII_BUILT_FILE, kStamp));
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
@@ -75,7 +75,7 @@ TEST(BulletinPicture, IsTheAsciiPictureShiftedTwoColumnsRight) {
 }
 
 TEST(BulletinPicture, LooksTheSameWhetherTheMarksAreLineEndsOrRemoved) {
-  std::string unmarked = joined(stamped_pieces(BULLETIN, kStamp));
+  std::string unmarked = joined(stamped_pieces(COLOR_TEMPLATE, kStamp));
   std::erase(unmarked, '*');
   const Screen from_file = render(color_file());
   const Screen from_template = render(unmarked);
@@ -118,7 +118,7 @@ TEST(BulletinPicture, BlinksOnlyTheLightOnTheSteppedTower) {
     }
   }
   EXPECT_EQ(blinking, 1);
-  EXPECT_NE(BULLETIN.find("\x1b[1;5;32m\xfe"), std::string_view::npos);
+  EXPECT_NE(COLOR_TEMPLATE.find("\x1b[1;5;32m\xfe"), std::string_view::npos);
 }
 
 // Every escape sequence of the template, without its ESC.
@@ -137,7 +137,7 @@ TEST(BulletinPicture, PlacesRowsInOrderAndReachesRow18ByTheWrap) {
   static const std::regex allowed("\\[([0-9]+H|[0-9]+C|s|u|2J|[0-9;]*m)");
   static const std::regex row_address("\\[([0-9]+)H");
   std::vector<int> rows;
-  for (const std::string& s : sequences_of(BULLETIN)) {
+  for (const std::string& s : sequences_of(COLOR_TEMPLATE)) {
     EXPECT_TRUE(std::regex_match(s, allowed)) << "ESC" << s;
     std::smatch m;
     if (std::regex_match(s, m, row_address)) rows.push_back(std::stoi(m[1]));
@@ -150,8 +150,8 @@ TEST(BulletinPicture, PlacesRowsInOrderAndReachesRow18ByTheWrap) {
 
   // Without an address for row 18 its text follows from row 17 filled to
   // the last column; the shifted picture above shows it lands in place.
-  EXPECT_EQ(BULLETIN.find("\x1b[18H"), std::string_view::npos);
-  EXPECT_EQ(BULLETIN.find("\x1b[18;"), std::string_view::npos);
+  EXPECT_EQ(COLOR_TEMPLATE.find("\x1b[18H"), std::string_view::npos);
+  EXPECT_EQ(COLOR_TEMPLATE.find("\x1b[18;"), std::string_view::npos);
 }
 
 // The file as the console takes it in: each escape sequence whole, every
@@ -205,7 +205,7 @@ TEST(BulletinPicture, UsesOnlyTheAttributesOfTheDosConsole) {
   const std::set<int> allowed = {0,  1,  5,  30, 31, 32, 33,
                                  34, 35, 36, 37, 40, 44};
   int attributes = 0;
-  for (const std::string& s : sequences_of(BULLETIN)) {
+  for (const std::string& s : sequences_of(COLOR_TEMPLATE)) {
     if (s.empty() || s.back() != 'm') continue;
     const std::string parameters = s.substr(1, s.size() - 2);
     std::size_t start = 0;

@@ -46,7 +46,7 @@ std::string color_bulletin(std::string_view bulletin, const Stamp& stamp) {
 
 // The color bulletin a run writes: the built file with `stamp` in its field.
 std::string run_color_bulletin(const Stamp& stamp) {
-  return joined(stamped_pieces(BULLETIN_FILE, stamp));
+  return joined(stamped_pieces(COLOR_BUILT_FILE, stamp));
 }
 
 struct WriterCase {
@@ -104,22 +104,22 @@ std::string caption_rows() {
 
 TEST(BulletinTemplate, BeginsWithTheCaptionRowsByteForByte) {
   const std::string rows = caption_rows();
-  ASSERT_GE(BULLETIN.size(), rows.size());
-  EXPECT_EQ(BULLETIN.substr(0, rows.size()), rows);
+  ASSERT_GE(COLOR_TEMPLATE.size(), rows.size());
+  EXPECT_EQ(COLOR_TEMPLATE.substr(0, rows.size()), rows);
 }
 
 TEST(BulletinTemplate, HoldsNoLineEndOneStampFieldAnd25Marks) {
-  EXPECT_EQ(BULLETIN.find_first_of("\r\n"s), std::string_view::npos);
-  EXPECT_EQ(std::count(BULLETIN.begin(), BULLETIN.end(), '@'), 1);
-  EXPECT_EQ(std::count(BULLETIN.begin(), BULLETIN.end(), '*'), 25);
-  EXPECT_EQ(BULLETIN.find('\0'), std::string_view::npos);
+  EXPECT_EQ(COLOR_TEMPLATE.find_first_of("\r\n"s), std::string_view::npos);
+  EXPECT_EQ(std::count(COLOR_TEMPLATE.begin(), COLOR_TEMPLATE.end(), '@'), 1);
+  EXPECT_EQ(std::count(COLOR_TEMPLATE.begin(), COLOR_TEMPLATE.end(), '*'), 25);
+  EXPECT_EQ(COLOR_TEMPLATE.find('\0'), std::string_view::npos);
 }
 
 TEST(BulletinTemplate, HoldsNoControlCharacterButEsc) {
   // A caller's terminal acts on control bytes instead of showing them: a bell,
   // a backspace, a tab, a shift to another character set, DOS's end of file.
-  for (std::size_t i = 0; i < BULLETIN.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(BULLETIN[i]);
+  for (std::size_t i = 0; i < COLOR_TEMPLATE.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(COLOR_TEMPLATE[i]);
     if (byte == 0x1B) continue;
     EXPECT_TRUE(byte >= 0x20 && byte != 0x7F)
         << "control byte " << static_cast<int>(byte) << " at " << i;
@@ -128,7 +128,7 @@ TEST(BulletinTemplate, HoldsNoControlCharacterButEsc) {
 
 TEST(BulletinTemplate,
      CutsInto25PiecesThatFitALineAndA112BytePieceForTheStamp) {
-  const std::vector<std::string> runs = split_at(BULLETIN, '*');
+  const std::vector<std::string> runs = split_at(COLOR_TEMPLATE, '*');
   // The template ends with a mark: nothing follows it, no empty run before it.
   ASSERT_EQ(runs.size(), 26U);
   EXPECT_EQ(runs.back(), "");
@@ -160,8 +160,8 @@ MarkKind kind_of_mark(std::string_view text, std::size_t mark) {
 
 TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
   std::vector<std::size_t> marks;
-  for (std::size_t at = BULLETIN.find('*'); at != std::string_view::npos;
-       at = BULLETIN.find('*', at + 1)) {
+  for (std::size_t at = COLOR_TEMPLATE.find('*'); at != std::string_view::npos;
+       at = COLOR_TEMPLATE.find('*', at + 1)) {
     marks.push_back(at);
   }
   ASSERT_EQ(marks.size(), 25U);
@@ -169,7 +169,7 @@ TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
   int before_row = 0;
   int final_mark = 0;
   for (std::size_t i = 0; i < marks.size(); ++i) {
-    switch (kind_of_mark(BULLETIN, marks[i])) {
+    switch (kind_of_mark(COLOR_TEMPLATE, marks[i])) {
       case MarkKind::kWrapped:
         ++wrapped;
         break;
@@ -188,9 +188,9 @@ TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
   EXPECT_EQ(before_row, 2);
   EXPECT_EQ(final_mark, 1);
   // The first mark ends the caption and stands before the stamp's row.
-  EXPECT_TRUE(BULLETIN.substr(0, marks[0]).ends_with("Transfer Was:"));
-  EXPECT_EQ(BULLETIN.substr(marks[0] + 1, 4), "\x1b[4H");
-  EXPECT_EQ(kind_of_mark(BULLETIN, marks.back()), MarkKind::kFinal);
+  EXPECT_TRUE(COLOR_TEMPLATE.substr(0, marks[0]).ends_with("Transfer Was:"));
+  EXPECT_EQ(COLOR_TEMPLATE.substr(marks[0] + 1, 4), "\x1b[4H");
+  EXPECT_EQ(kind_of_mark(COLOR_TEMPLATE, marks.back()), MarkKind::kFinal);
 }
 
 TEST(ColorBulletinFile, HasOneLinePerPieceWithTheStampOnTheSecond) {
@@ -214,7 +214,7 @@ TEST(ColorBulletinFile, KeepsOnlyTheBytesACallerShouldSee) {
   const std::string file = run_color_bulletin(kStamp);
   // Each of the 25 marks becomes a two-byte line end.
   constexpr std::size_t kMarks = 25;
-  EXPECT_EQ(file.size(), BULLETIN.size() - kMarks + 2 * kMarks);
+  EXPECT_EQ(file.size(), COLOR_TEMPLATE.size() - kMarks + 2 * kMarks);
   EXPECT_EQ(file.find('*'), std::string::npos);
   EXPECT_EQ(file.find('@'), std::string::npos);
   EXPECT_EQ(file.find('\0'), std::string::npos)
