@@ -20,7 +20,7 @@ inline constexpr std::string_view kTerminator{kTerminatorByte, 1};
 // bytes up to a line feed or the end of a piece, line_end() in place of each
 // line feed, and last the zero byte that terminates the template's text.
 template <typename Run, typename LineEnd>
-constexpr void write_ascii_bulletin(const StampedPieces& stamped, Run run,
+constexpr void write_ascii_bulletin(const FieldPieces& stamped, Run run,
                                     LineEnd line_end) {
   for (const std::string_view text : stamped.pieces()) {
     std::size_t start = 0;
@@ -36,7 +36,7 @@ constexpr void write_ascii_bulletin(const StampedPieces& stamped, Run run,
 }
 
 // write_ascii_bulletin as a writer for cut_file_size and cut_file_array.
-inline constexpr auto kAsciiWriter = [](const StampedPieces& stamped, auto run,
+inline constexpr auto kAsciiWriter = [](const FieldPieces& stamped, auto run,
                                         auto line_end) {
   write_ascii_bulletin(stamped, run, line_end);
 };

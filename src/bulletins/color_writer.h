@@ -21,7 +21,7 @@ inline constexpr std::string_view kBreakMark = "*";
 // begin in one of the stamped pieces and end in the next, so whether a line
 // is open carries over from one to the other.
 template <typename Run, typename LineEnd>
-constexpr void write_color_bulletin(const StampedPieces& stamped, Run run,
+constexpr void write_color_bulletin(const FieldPieces& stamped, Run run,
                                     LineEnd line_end) {
   static_assert(kBreakMark.size() == 1, "the break mark is looked for as a byte");
   bool line_open = false;
@@ -49,7 +49,7 @@ constexpr void write_color_bulletin(const StampedPieces& stamped, Run run,
 }
 
 // write_color_bulletin as a writer for cut_file_size and cut_file_array.
-inline constexpr auto kColorWriter = [](const StampedPieces& stamped, auto run,
+inline constexpr auto kColorWriter = [](const FieldPieces& stamped, auto run,
                                         auto line_end) {
   write_color_bulletin(stamped, run, line_end);
 };

@@ -44,7 +44,7 @@ bool names_config(const BulletinTarget& target, const FileIdentity& config,
   return true;
 }
 
-bool write_bulletin(const BulletinTarget& target, const StampedPieces& file,
+bool write_bulletin(const BulletinTarget& target, const FieldPieces& file,
                     std::FILE* out) {
   const Bulletin which = target.which;
   const std::string& path = target.path;

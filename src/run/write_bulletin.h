@@ -37,5 +37,5 @@ bool names_config(const BulletinTarget& target, const FileIdentity& config,
 // opened. When it is refused or cannot be opened, prints the configuration
 // error naming it and why; when a write or the close fails, prints one line
 // with the path and the system's reason. Either way returns false.
-bool write_bulletin(const BulletinTarget& target, const StampedPieces& file,
+bool write_bulletin(const BulletinTarget& target, const FieldPieces& file,
                     std::FILE* out);

@@ -28,7 +28,7 @@ struct BuiltBulletin {
   std::string_view bulletin;
   std::string_view built_file;
   std::string_view golden;
-  std::string (*write)(const StampedPieces&);
+  std::string (*write)(const FieldPieces&);
   std::size_t (*size)(std::string_view);
   // Small templates: an empty one, and the writer's marks or line feeds at
   // the start, side by side and with text after the last.
@@ -37,11 +37,11 @@ struct BuiltBulletin {
 
 const BuiltBulletin kBulletins[] = {
     {"color", COLOR_TEMPLATE, COLOR_BUILT_FILE, GOLDEN_COLOR_BULLETIN,
-     [](const StampedPieces& pieces) { return written(pieces, kColorWriter); },
+     [](const FieldPieces& pieces) { return written(pieces, kColorWriter); },
      &color_file_size,
      {"", "*", "*ab**cd*e@23456789012345678901234"}},
     {"ASCII", ASCII_TEMPLATE, ASCII_BUILT_FILE, GOLDEN_ASCII_BULLETIN,
-     [](const StampedPieces& pieces) { return written(pieces, kAsciiWriter); },
+     [](const FieldPieces& pieces) { return written(pieces, kAsciiWriter); },
      &ascii_file_size,
      {"", "\n", "\nab\n\n@23456789012345678901234\ncd"}},
 };
