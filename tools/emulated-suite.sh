@@ -24,7 +24,7 @@ source tools/helpers.sh
 [ $# -gt 0 ] || fail "usage: tools/emulated-suite.sh <target>..."
 
 # The native suite's packages, then those of each target and its emulator.
-all_packages=(g++ cmake make libgtest-dev util-linux)
+all_packages=("${native_suite_packages[@]}")
 for target in "$@"; do
   describe_target "$target"
   [ "$emulator" != - ] || fail "target $target has no emulator in tools/targets.txt"
@@ -157,7 +157,7 @@ for target in "$@"; do
   [ -n "$runner" ] || fail "the toolchain of ${target} names no emulator"
   if [ -x "${build}/tests/korvanex_unit_tests" ]; then
     echo "-- unit tests of ${target} under ${runner}"
-    ctest --test-dir "$build" --output-on-failure --no-tests=error -j 4
+    ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(preset_jobs test)"
   fi
 
   build_native_runner

@@ -174,14 +174,33 @@ example_config() {
   cp "$korvanex_root/docs/example/KORVANEX.CFG" "$1/KORVANEX.CFG"
 }
 
+# The Debian packages that build korvanex and run its test suite natively:
+# the compiler, CMake, GoogleTest and setpriv (util-linux), with which the
+# tests run korvanex as another user.
+native_suite_packages=(g++ cmake make libgtest-dev util-linux)
+
+# The number of jobs of the presets' builds ($1 build) or tests ($1 test):
+# the hidden presets "parallel" of CMakePresets.json, which every preset
+# inherits, say it once for the presets and for the scripts' own builds and
+# ctest runs.
+preset_jobs() {
+  need_packages jq
+  jq -er --arg kind "$1" \
+    'if $kind == "build" then .buildPresets else .testPresets end
+     | .[] | select(.name == "parallel")
+     | if $kind == "build" then .jobs else .execution.jobs end' \
+    "$korvanex_root/CMakePresets.json"
+}
+
 # Configures the preset $1 into the scratch directory $2, with the preset's
 # own settings and nothing cached from elsewhere, and builds it there
-# (targets after $2, else all) with as many jobs as the preset's build.
+# (targets after $2, else all) with as many jobs as the presets' builds.
 scratch_build() {
-  local preset=$1 dir=$2
+  local preset=$1 dir=$2 jobs
   shift 2
+  jobs=$(preset_jobs build)
   cmake --preset "$preset" -B "$dir" >/dev/null
-  cmake --build "$dir" --parallel 4 ${1:+--target "$@"} >/dev/null
+  cmake --build "$dir" --parallel "$jobs" ${1:+--target "$@"} >/dev/null
 }
 
 # --- Release archives --------------------------------------------------

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
 
-need_packages g++ cmake make libgtest-dev util-linux
+need_packages "${native_suite_packages[@]}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -30,7 +30,7 @@ export LSAN_OPTIONS="${common}"
 
 scratch_build asan "$scratch/build"
 status=0
-ctest --test-dir "$scratch/build" --output-on-failure --no-tests=error -j 4 || status=$?
+ctest --test-dir "$scratch/build" --output-on-failure --no-tests=error -j "$(preset_jobs test)" || status=$?
 
 shopt -s nullglob
 found=("$reports"/report*)
