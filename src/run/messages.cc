@@ -62,13 +62,13 @@ std::string_view refusal_reason(Refusal refusal) {
 
 }  // namespace
 
-void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
-               int error) {
+void report_open_failure(std::FILE* out, Bulletin which,
+                         std::string_view path, int error) {
   config_error(out, which, path, std::strerror(error));
 }
 
-void cfg_refusal(std::FILE* out, Bulletin which, std::string_view path,
-                 Refusal refusal) {
+void report_refusal(std::FILE* out, Bulletin which, std::string_view path,
+                    Refusal refusal) {
   config_error(out, which, path, refusal_reason(refusal));
 }
 

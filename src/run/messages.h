@@ -16,8 +16,8 @@
 // holding a NUL byte, is named as such instead, as the system never saw it.
 // The configuration error's two lines follow it: "Error In KORVANEX.CFG."
 // and the advice to delete the file.
-void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
-               int error);
+void report_open_failure(std::FILE* out, Bulletin which,
+                         std::string_view path, int error);
 
 // The bulletin paths a run refuses although the system would open them.
 enum class Refusal {
@@ -30,8 +30,8 @@ enum class Refusal {
 // `refusal`, with the refusal as its reason: "Error opening the color
 // bulletin news.fifo: a named pipe, not a file", "...: a socket, not a file"
 // or "...: it is KORVANEX.CFG itself".
-void cfg_refusal(std::FILE* out, Bulletin which, std::string_view path,
-                 Refusal refusal);
+void report_refusal(std::FILE* out, Bulletin which, std::string_view path,
+                    Refusal refusal);
 
 // One line: line `line` (1 or 2) of KORVANEX.CFG is longer than a run
 // reads, "Error reading KORVANEX.CFG: line 1 is longer than 65536 bytes".
