@@ -57,6 +57,24 @@ TEST(PanelOnTheConsole, IsConvertedOnlyUnderAUtf8Locale) {
   }
 }
 
+// A locale named by its character set alone, as macOS terminals send
+// LC_CTYPE=UTF-8 over ssh, is a UTF-8 terminal: the panel is converted.
+TEST(PanelOnTheConsole, IsConvertedForALocaleNamedUtf8Alone) {
+  ScratchDir dir;
+  dir.write("KORVANEX.CFG", "news.ans\r\nnews.asc");
+  RunOptions options;
+  options.env = {"LC_ALL=", "LC_CTYPE=UTF-8", "LANG="};
+  const RunResult result = run_korvanex(dir.path(), options);
+  EXPECT_EQ(result.status, 0);
+  if (running_under_wine()) {
+    // The Windows build writes CP437 to a console switched to it.
+    EXPECT_EQ(result.out, kSuccessOutput);
+    return;
+  }
+  EXPECT_NE(result.out, kSuccessOutput);
+  EXPECT_EQ(back_to_cp437(result.out), std::string(CREDITS_PANEL));
+}
+
 TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
   RunOptions options;
   options.env = {"LC_ALL=C.UTF-8"};
