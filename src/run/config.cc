@@ -70,7 +70,9 @@ bool take_paths(const ConfigReader& reader, int read_error,
 }
 
 // Reads back the file just written by the dialog, takes its identity into
-// `config` and closes it.
+// `config` and closes it. A file whose close fails is removed: the system
+// may not hold what was written (NFS reports a lost write or a quota only
+// there), and the next run asks again.
 bool read_back(std::FILE* file, BulletinPaths& paths, FileIdentity& config,
                std::FILE* out) {
   config = stream_identity(file);
@@ -79,6 +81,8 @@ bool read_back(std::FILE* file, BulletinPaths& paths, FileIdentity& config,
   const int read_error = read_config_stream(file, reader);
   if (const int close_error = close_stream(file);
       read_error == 0 && close_error != 0) {
+    // Best effort: the failed close is the failure reported.
+    (void)std::remove(kConfigName);
     report_error(out, "Error writing", kConfigName, close_error);
     return false;
   }

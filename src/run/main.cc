@@ -14,12 +14,18 @@
 #include "run/config.h"
 #include "run/console.h"
 #include "run/file_identity.h"
+#include "run/messages.h"
 #include "run/standard_streams.h"
 #include "run/write_bulletin.h"
 #include "texts/texts.h"
 
 int main(int argc, char* argv[]) {
-  prepare_standard_streams();
+  if (const int error = prepare_standard_streams(); error != 0) {
+    // Nothing is opened with a standard descriptor still closed. The line
+    // reaches standard output when that is open; the status says it always.
+    report_error(stdout, "Error opening", kNullDevice, error);
+    return 1;
+  }
 
   // Before anything else, so that a first look at the program reads and
   // creates no KORVANEX.CFG.

@@ -40,6 +40,7 @@
 #include "expected_output.h"
 #include "golden_bulletins.h"
 #include "korvanex_process.h"
+#include "syscall_trace.h"
 
 namespace {
 
@@ -91,6 +92,19 @@ const std::string kLongAnswers =
 // Every run in the table gets no more memory than this, whatever its input.
 constexpr std::size_t kMemoryLimitMb = 64;
 
+// The calls strace writes down for a row with an injected fault: those that
+// open a file, and those that write or close a descriptor.
+constexpr const char* kTracedCalls = "trace=openat,open,creat,close,write";
+
+// A system call that strace makes fail with `error`: the open of the file at
+// `path`, or the first write or close of the descriptor that open gave. The
+// call is found in the trace of a first run on a board set up the same way.
+struct Injection {
+  FileCall call;
+  const char* path;   // as the run names the file
+  const char* error;  // as strace names the error: "EIO"
+};
+
 // One fault and what korvanex must make of it.
 struct FaultCase {
   const char* name;
@@ -124,6 +138,8 @@ struct FaultCase {
   // The largest file the run may write, as in RunOptions: a full disk for
   // every file, KORVANEX.CFG included; 0 for none. Skipped under Wine.
   std::size_t file_size_limit_bytes = 0;
+  // A system call made to fail, under strace; skipped under Wine and qemu.
+  std::optional<Injection> inject{};
   int status = 1;
   std::string out{};  // standard output, when captured
   // Standard output under Wine, where Windows gives another reason.
@@ -165,6 +181,38 @@ const FaultCase kCases[] = {
      .file_size_limit_bytes = kFileSizeLimitBytes,
      .out = kPrompts + "Error writing KORVANEX.CFG: File too large\n",
      .after = {}},
+    // The system refuses a bulletin's bytes only when it is closed, as NFS
+    // reports a lost write or a quota, or refuses the write itself: the
+    // failure is reported and ends the run, and no later file is touched. A
+    // refused write leaves the bulletin empty: it was cut when opened.
+    {.name = "color bulletin close fails with EIO",
+     .cfg = kCfg,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .inject = Injection{FileCall::kClose, "news.ans", "EIO"},
+     .out = "Error writing news.ans: Input/output error\n",
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII bulletin close fails with EDQUOT",
+     .cfg = kCfg,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .inject = Injection{FileCall::kClose, "news.asc", "EDQUOT"},
+     .out = "Error writing news.asc: Disk quota exceeded\n",
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
+    {.name = "ASCII bulletin write fails with ENOSPC",
+     .cfg = kCfg,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .inject = Injection{FileCall::kWrite, "news.asc", "ENOSPC"},
+     .out = "Error writing news.asc: No space left on device\n",
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", ""}}},
+    // The answers were written but KORVANEX.CFG's close failed: the file may
+    // not hold them, so it is removed and no bulletin is written; the next
+    // run asks again.
+    {.name = "KORVANEX.CFG close fails after the dialog",
+     .cfg = std::nullopt,
+     .input = "news.ans\nnews.asc\n",
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .inject = Injection{FileCall::kClose, "KORVANEX.CFG", "EIO"},
+     .out = kPrompts + "Error writing KORVANEX.CFG: Input/output error\n",
+     .after = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
 
     // A path that cannot be opened for writing: the configuration error,
     // after a line that names the bulletin, its path and the reason.
@@ -511,6 +559,24 @@ const FaultCase kCases[] = {
      .status = 0,
      .err_empty_under_wine = true,
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kNewAscii}}},
+    // No null device to put in a closed descriptor's place (a chroot
+    // without /dev/null, say): the run ends before it opens any file, which
+    // would take that descriptor's number, and says why on standard output
+    // when that is open.
+    {.name = "no /dev/null for a closed standard output",
+     .cfg = std::nullopt,
+     .input = "news.ans\nnews.asc\n",
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .output_file = "",
+     .inject = Injection{FileCall::kOpen, "/dev/null", "ENOENT"},
+     .after = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
+    {.name = "no /dev/null for a closed standard input",
+     .cfg = kCfg,
+     .input = std::nullopt,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .inject = Injection{FileCall::kOpen, "/dev/null", "ENOENT"},
+     .out = "Error opening /dev/null: No such file or directory\n",
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
     {.name = "configuration error with standard output closed",
      .cfg = "nodir/news.ans\r\nnews.asc",
      .output_file = "",
@@ -728,10 +794,14 @@ void expect_files(const Files& found, const Files& expected, std::time_t before,
                                with_bulletins(expected, std::string(make_stamp(after).text())));
 }
 
-// Sets up the scratch directory for `c`, runs korvanex there and checks
-// everything it leaves.
-void run_case(const FaultCase& c) {
-  ScratchDir dir;
+// Lays out the scratch directory `dir` as `c` has it: its files, links and
+// directories, with their modes, but for the rights lock_board takes away.
+// `immutable` receives the files made immutable; the test is skipped where
+// that cannot be done. `fifo_readers` receives the readers that hold the
+// row's FIFOs open.
+void set_up_board(const FaultCase& c, const ScratchDir& dir,
+                  std::vector<std::unique_ptr<ImmutableFile>>& immutable,
+                  std::vector<std::unique_ptr<FifoReader>>& fifo_readers) {
   if (c.cfg) dir.write("KORVANEX.CFG", on_board(*c.cfg, dir.path()));
   for (const auto& [name, target] : c.links) fs::create_symlink(target, dir.path() / name);
   for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
@@ -746,7 +816,6 @@ void run_case(const FaultCase& c) {
     make_socket(dir.path() / name);
     if (testing::Test::HasFatalFailure()) return;
   }
-  std::vector<std::unique_ptr<FifoReader>> fifo_readers;
   for (const auto& name : c.fifo_readers) {
     fifo_readers.push_back(std::make_unique<FifoReader>(dir.path() / name));
     ASSERT_TRUE(fifo_readers.back()->is_open()) << name << ": " << std::strerror(errno);
@@ -772,16 +841,6 @@ void run_case(const FaultCase& c) {
       }
     }
   }
-  // What the directory holds, taken while the test may still read every
-  // file: a user who is not root cannot read one made unreadable below.
-  const Files files_before = dir.files();
-  std::map<std::string, fs::file_time_type> times_before;
-  for (const auto& [name, bytes] : files_before) {
-    times_before[name] = fs::last_write_time(dir.path() / name);
-  }
-  // Declared after `dir`, so the files are mutable again before it is
-  // removed, whatever ends the case.
-  std::vector<std::unique_ptr<ImmutableFile>> immutable;
   for (const auto& name : c.immutable) {
     immutable.push_back(std::make_unique<ImmutableFile>(dir.path() / name));
     if (!immutable.back()->why_not().empty()) {
@@ -789,11 +848,79 @@ void run_case(const FaultCase& c) {
                    << immutable.back()->why_not();
     }
   }
+}
+
+// Takes away the rights `c` denies the run, once the test has read the
+// board as it was laid out: its unreadable files, and its directory's
+// write right.
+void lock_board(const FaultCase& c, const ScratchDir& dir) {
   for (const auto& name : c.unreadable) fs::permissions(dir.path() / name, fs::perms::none);
   if (c.readonly_board) {
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
   }
+}
+
+// The strace in front of a run that writes the calls of kTracedCalls to
+// `trace`, and makes fail whatever `inject` (strace's options) says.
+std::vector<std::string> strace(const std::string& trace, const std::string& inject = "") {
+  std::vector<std::string> words = {"strace", "-f", "-o", trace, "-e", kTracedCalls};
+  if (!inject.empty()) words.push_back(inject);
+  return words;
+}
+
+// Runs korvanex as `options` say through strace, on a board set up as
+// `c`'s in a directory of its own, and finds in its trace, left in
+// `traces`, the call that `c` injects its fault into. Fails the test when
+// the trace cannot be read or lacks that call.
+std::optional<CallPlace> find_injected_call(const FaultCase& c, RunOptions options,
+                                            const ScratchDir& traces) {
+  ScratchDir board;
+  // Declared after `board`, so its files are mutable again before it goes.
+  std::vector<std::unique_ptr<ImmutableFile>> immutable;
+  std::vector<std::unique_ptr<FifoReader>> fifo_readers;
+  set_up_board(c, board, immutable, fifo_readers);
+  lock_board(c, board);
+  const std::string trace = traces.file("first-run");
+  options.wrapper = strace(trace);
+  const RunResult result = run_korvanex(board.path(), options);
+  const std::string text = read_file(trace);
+  std::optional<CallPlace> place = find_file_call(parse_trace(text), c.inject->path, c.inject->call);
+  EXPECT_TRUE(place) << "the first run's trace holds no such call on " << c.inject->path
+                     << " (the run, through strace, which tools/test.sh installs, ended with "
+                     << "status " << result.status << " and said " << shortened(result.err)
+                     << "):\n" << shortened(text);
+  return place;
+}
+
+// Checks that strace failed exactly the one call at `place`, in the trace
+// it wrote at `trace` of the run that was to fail.
+void expect_injected_at(const std::string& trace, const CallPlace& place) {
+  std::vector<TracedCall> injected;
+  for (const TracedCall& call : parse_trace(read_file(trace))) {
+    if (call.injected) injected.push_back(call);
+  }
+  ASSERT_EQ(injected.size(), 1U) << "calls that strace failed in " << trace;
+  EXPECT_EQ(injected.front().name, place.name);
+  EXPECT_EQ(injected.front().args, place.args);
+}
+
+// Sets up the scratch directory for `c`, runs korvanex there and checks
+// everything it leaves.
+void run_case(const FaultCase& c) {
+  ScratchDir dir;
+  // Declared after `dir`, so the files are mutable again before it is
+  // removed, whatever ends the case.
+  std::vector<std::unique_ptr<ImmutableFile>> immutable;
+  std::vector<std::unique_ptr<FifoReader>> fifo_readers;
+  set_up_board(c, dir, immutable, fifo_readers);
+  if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure()) return;
+  const Files files_before = dir.files();
+  std::map<std::string, fs::file_time_type> times_before;
+  for (const auto& [name, bytes] : files_before) {
+    times_before[name] = fs::last_write_time(dir.path() / name);
+  }
+  lock_board(c, dir);
 
   RunOptions options;
   options.input = c.input ? std::optional(on_board(*c.input, dir.path())) : std::nullopt;
@@ -803,9 +930,19 @@ void run_case(const FaultCase& c) {
   options.output_closed_pipe = c.output_closed_pipe;
   options.memory_limit_mb = kMemoryLimitMb;
   options.file_size_limit_bytes = c.file_size_limit_bytes;
+  // The traces of a row with an injected fault, kept beside its board.
+  const ScratchDir traces;
+  if (c.unprivileged) fs::permissions(traces.path(), fs::perms::all);
+  std::optional<CallPlace> place;
+  if (c.inject) {
+    place = find_injected_call(c, options, traces);
+    if (!place) return;
+    options.wrapper = strace(traces.file("failing-run"), inject_option(*place, c.inject->error));
+  }
   const std::time_t before = std::time(nullptr);
   const RunResult result = run_korvanex(dir.path(), options);
   const std::time_t after = std::time(nullptr);
+  if (place) expect_injected_at(traces.file("failing-run"), *place);
 
   EXPECT_EQ(result.status, running_under_wine() && c.wine_status ? *c.wine_status : c.status);
   const std::string expected_out =
@@ -860,6 +997,9 @@ TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
   const FaultCase& c = GetParam();
   if (c.unprivileged) {
     if (const std::string why = unprivileged_runs_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  }
+  if (c.inject && !runner_name().empty()) {
+    GTEST_SKIP() << "strace would trace " << runner_name() << ", not korvanex";
   }
   if (c.file_size_limit_bytes != 0) {
     if (running_under_wine()) {

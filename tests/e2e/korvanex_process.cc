@@ -4,16 +4,21 @@
 #include "korvanex_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -57,12 +62,6 @@ enum class MemoryLimit { kNone, kAddressSpace, kDataSegment, kSanitizer };
 // emulated korvanex's own memory is what the limit leaves beyond it.
 constexpr std::size_t kQemuCodeBufferMb = 128;
 
-// The file name of the program $KORVANEX_RUNNER starts, or "" for none.
-std::string runner_name() {
-  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
-  return runner.empty() ? "" : fs::path(runner.front()).filename().string();
-}
-
 // True when $KORVANEX_RUNNER is one of qemu's user-mode emulators.
 bool running_under_qemu() { return runner_name().starts_with("qemu-"); }
 
@@ -73,15 +72,26 @@ MemoryLimit memory_limit_kind(const RunOptions& options) {
   return MemoryLimit::kAddressSpace;
 }
 
-// The sanitizer options that bound a sanitized run's memory to `mb`, added
-// to those the environment already gives: an allocation beyond the limit, or
-// a resident size beyond it, is reported and aborts the run.
-std::string sanitizer_memory_options(std::size_t mb) {
+// The sanitizer options of a sanitized run, added to those the environment
+// already gives. A memory limit of `mb` (not 0) bounds the run's memory: an
+// allocation beyond it, or a resident size beyond it, is reported and aborts
+// the run. A `traced` run, started through a wrapper such as strace, is not
+// searched for leaks at its end: LeakSanitizer does that by tracing the
+// program itself, which fails under another tracer and ends the run with
+// a fatal error of its own.
+std::string sanitizer_options(std::size_t mb, bool traced) {
   const char* given = std::getenv("ASAN_OPTIONS");
-  std::string options = given != nullptr && *given != '\0' ? std::string(given) + ":" : "";
-  const std::string limit = std::to_string(mb);
-  return options + "max_allocation_size_mb=" + limit + ":hard_rss_limit_mb=" + limit +
-         ":allocator_may_return_null=0";
+  std::string options = given != nullptr && *given != '\0' ? std::string(given) : "";
+  auto add = [&options](const std::string& option) {
+    options += (options.empty() ? "" : ":") + option;
+  };
+  if (mb != 0) {
+    const std::string limit = std::to_string(mb);
+    add("max_allocation_size_mb=" + limit + ":hard_rss_limit_mb=" + limit +
+        ":allocator_may_return_null=0");
+  }
+  if (traced) add("detect_leaks=0");
+  return options;
 }
 
 
@@ -110,9 +120,81 @@ std::string read_all_fd(int fd) {
   return bytes;
 }
 
+// `path` made absolute from the current directory when it has a directory
+// part; a bare name, which the system looks up in $PATH, as it is.
+std::string absolute_if_relative(const std::string& path) {
+  if (path.find('/') == std::string::npos) return path;
+  return fs::absolute(path).lexically_normal().string();
+}
+
+// The file execvp would start for `name`: `name` itself when it holds a
+// "/", else the first executable file of that name in a directory of $PATH
+// (or of the system's default one), else `name`, which then fails to start.
+std::string search_path(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/bin:/usr/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    struct stat status {};
+    if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return name;
+}
+
+// Pointers to the strings of `words` followed by a null pointer, as execve
+// takes them; valid while `words` lives unchanged.
+std::vector<char*> null_terminated(const std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  pointers.reserve(words.size() + 1);
+  for (const auto& word : words) pointers.push_back(const_cast<char*>(word.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Waits for the child `pid` to end, up to `deadline`: true with its wait
+// status once it has, false when the deadline came first. A descriptor for
+// the process tells when it ends; where the system has none, the child is
+// asked after every few milliseconds.
+bool wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline, int& wait_status) {
+  using std::chrono::steady_clock;
+#ifdef SYS_pidfd_open
+  const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  const int process = -1;
+#endif
+  for (;;) {
+    const pid_t ended = waitpid(pid, &wait_status, WNOHANG);
+    if (ended == pid || (ended < 0 && errno != EINTR)) break;
+    const auto left = deadline - steady_clock::now();
+    if (left <= steady_clock::duration::zero()) {
+      if (process >= 0) close(process);
+      return false;
+    }
+    const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    if (process >= 0) {
+      pollfd ready{process, POLLIN, 0};
+      (void)poll(&ready, 1, static_cast<int>(std::min<long long>(left_ms, 60'000)));
+    } else {
+      const timespec pause{0, 5'000'000};
+      (void)nanosleep(&pause, nullptr);
+    }
+  }
+  if (process >= 0) close(process);
+  return true;
+}
+
 }  // namespace
 
 bool running_as_root() { return geteuid() == 0; }
+
+std::string runner_name() {
+  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
+  return runner.empty() ? "" : fs::path(runner.front()).filename().string();
+}
 
 bool running_under_wine() {
   const std::string name = runner_name();
@@ -176,11 +258,20 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     argv = {"setpriv", std::string("--reuid=") + kNobody,
             std::string("--regid=") + kNobody, "--clear-groups", "--"};
   }
-  for (auto& word : split_words(std::getenv("KORVANEX_RUNNER"))) argv.push_back(word);
-  const char* bin = std::getenv("KORVANEX_BIN");
-  const std::string program = bin != nullptr && *bin != '\0' ? bin : KORVANEX_BIN;
-  argv.push_back(as_nobody ? reachable_by_nobody(program) : program);
+  argv.insert(argv.end(), options.wrapper.begin(), options.wrapper.end());
+  if (!options.stand_in.empty()) {
+    argv.insert(argv.end(), options.stand_in.begin(), options.stand_in.end());
+  } else {
+    for (auto& word : split_words(std::getenv("KORVANEX_RUNNER"))) argv.push_back(word);
+    const char* bin = std::getenv("KORVANEX_BIN");
+    // A relative $KORVANEX_BIN names a file from where the tests started,
+    // not from the scratch directory the run starts in.
+    const std::string program =
+        bin != nullptr && *bin != '\0' ? absolute_if_relative(bin) : KORVANEX_BIN;
+    argv.push_back(as_nobody ? reachable_by_nobody(program) : program);
+  }
   argv.insert(argv.end(), options.args.begin(), options.args.end());
+  const std::string command = search_path(argv.front());
 
   // The run sees the test's own environment under the C locale, so that the
   // console passes the panel's bytes unchanged; options.env overrides both.
@@ -190,9 +281,13 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     overrides["WINEPREFIX"] = "WINEPREFIX=" + nobody_wine_prefix();
   }
   const MemoryLimit limit = memory_limit_kind(options);
-  if (limit == MemoryLimit::kSanitizer) {
+  const bool traced = !options.wrapper.empty();
+  if (limit == MemoryLimit::kSanitizer || (kAddressSanitizer && traced)) {
     overrides["ASAN_OPTIONS"] =
-        "ASAN_OPTIONS=" + sanitizer_memory_options(options.memory_limit_mb);
+        "ASAN_OPTIONS=" + sanitizer_options(limit == MemoryLimit::kSanitizer
+                                                ? options.memory_limit_mb
+                                                : 0,
+                                            traced);
   }
   for (const auto& entry : options.env) overrides[name_of(entry)] = entry;
   std::vector<std::string> env;
@@ -200,6 +295,18 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     if (!overrides.contains(name_of(*e))) env.emplace_back(*e);
   }
   for (const auto& [name, entry] : overrides) env.push_back(entry);
+
+  // Everything the child needs is made here, before fork: the child of a
+  // process with other threads running (a test's answering thread) may only
+  // make async-signal-safe calls, so it allocates nothing.
+  const std::vector<char*> args = null_terminated(argv);
+  const std::vector<char*> envp = null_terminated(env);
+  const char* const work_dir = dir.c_str();
+  const char* const input_path = options.input_file ? options.input_file->c_str() : nullptr;
+  const char* const output_path =
+      options.output_file && !options.output_file->empty() ? options.output_file->c_str()
+                                                           : nullptr;
+  const bool output_closed = options.output_file && options.output_file->empty();
 
   const int in_fd = options.input && !options.input_file ? temp_fd_with(*options.input) : -1;
   const int out_fd = temp_fd_with("");
@@ -213,11 +320,15 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   const std::size_t limit_mb =
       options.memory_limit_mb + (running_under_qemu() ? kQemuCodeBufferMb : 0);
   const rlim_t limit_bytes = static_cast<rlim_t>(limit_mb) << 20U;
+  const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
+    // A group of its own, so that a run past its time limit is killed with
+    // whatever it started (Wine's and qemu's own processes).
+    if (setpgid(0, 0) != 0) _exit(126);
+    if (chdir(work_dir) != 0) _exit(126);
     // SIGPIPE as a shell leaves it, whatever this runner does with it.
     (void)std::signal(SIGPIPE, SIG_DFL);
     sigset_t pipe_signal;
@@ -237,8 +348,8 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
       const rlimit bound{bytes, bytes};
       if (setrlimit(RLIMIT_FSIZE, &bound) != 0) _exit(124);
     }
-    if (options.input_file) {
-      const int fd = open(options.input_file->c_str(), O_RDONLY);
+    if (input_path != nullptr) {
+      const int fd = open(input_path, O_RDONLY);
       if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(125);
     } else if (in_fd >= 0) {
       dup2(in_fd, STDIN_FILENO);
@@ -247,32 +358,37 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     }
     if (options.output_closed_pipe) {
       if (dup2(pipe_fds[1], STDOUT_FILENO) < 0) _exit(125);
-    } else if (!options.output_file) {
-      dup2(out_fd, STDOUT_FILENO);
-    } else if (options.output_file->empty()) {
+    } else if (output_closed) {
       close(STDOUT_FILENO);
-    } else {
-      const int fd = open(options.output_file->c_str(), O_WRONLY);
+    } else if (output_path != nullptr) {
+      const int fd = open(output_path, O_WRONLY);
       if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(125);
+    } else {
+      dup2(out_fd, STDOUT_FILENO);
     }
     dup2(err_fd, STDERR_FILENO);
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    envp.reserve(env.size() + 1);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    execvpe(args[0], args.data(), envp.data());
+    execve(command.c_str(), args.data(), envp.data());
     _exit(127);
   }
+  // Set from both sides, so the group exists whichever runs first.
+  (void)setpgid(pid, pid);
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);
-  int wait_status = 0;
-  while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
-  }
   RunResult result;
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  int wait_status = 0;
+  if (!wait_until(pid, deadline, wait_status)) {
+    (void)kill(-pid, SIGKILL);
+    (void)kill(pid, SIGKILL);
+    while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+    }
+    result.timed_out = true;
+    std::string words;
+    for (const auto& word : argv) words += (words.empty() ? "" : " ") + word;
+    ADD_FAILURE() << "the run of " << words << " in " << dir
+                  << " timed out: it did not end within "
+                  << std::chrono::duration<double>(options.time_limit).count()
+                  << " s and was killed with its process group";
+  }
+  result.status = !result.timed_out && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   result.out = read_all_fd(out_fd);
   result.err = read_all_fd(err_fd);
   if (in_fd >= 0) close(in_fd);

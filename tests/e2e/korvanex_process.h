@@ -4,6 +4,7 @@
 // end-to-end tests, and reads back every file it leaves.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <ctime>
 #include <filesystem>
@@ -14,11 +15,17 @@
 
 #include "scratch_dir.h"
 
+// How long one run may take before it is killed and its test fails: long
+// enough for Wine to start up, or for qemu to translate the program on a
+// machine of two slow cores, far beyond what a native run takes.
+inline constexpr std::chrono::milliseconds kRunTimeLimit = std::chrono::seconds(60);
+
 // How one run of korvanex went.
 struct RunResult {
   int status = -1;  // exit status, or -1 when it did not exit normally
   std::string out;  // everything it wrote to standard output
   std::string err;  // everything it wrote to standard error
+  bool timed_out = false;  // it was killed at its time limit
 };
 
 // How to start it.
@@ -55,6 +62,15 @@ struct RunOptions {
   // binds the file that catches standard output too, and under Wine Wine's
   // own writes to its prefix.
   std::size_t file_size_limit_bytes = 0;
+  // How long the run may take. Past it the run is killed with every
+  // process of its process group, and the calling test fails saying so.
+  std::chrono::milliseconds time_limit = kRunTimeLimit;
+  // A command put in front of the program and $KORVANEX_RUNNER, which starts
+  // them: strace with its options, say.
+  std::vector<std::string> wrapper;
+  // A command started instead of korvanex and $KORVANEX_RUNNER, with `args`
+  // after it, when not empty: a stand-in for the harness's own tests.
+  std::vector<std::string> stand_in;
 };
 
 // The earliest time a run that started at `before` (by this process's
@@ -63,14 +79,20 @@ struct RunOptions {
 // process's by a tick just after a second begins.
 inline std::time_t earliest_stamp_time(std::time_t before) { return before - 1; }
 
-// Starts korvanex in `dir` and waits for it. The program is the one built
-// beside the tests, or $KORVANEX_BIN; $KORVANEX_RUNNER (for instance "wine")
-// is put in front of it when set.
+// Starts korvanex in `dir`, in a process group of its own, and waits for it
+// up to options.time_limit. The program is the one built beside the tests,
+// or $KORVANEX_BIN; $KORVANEX_RUNNER (for instance "wine") is put in front of
+// it when set. A run past its time limit is killed, group and all, and adds
+// a failure to the calling test.
 RunResult run_korvanex(const std::filesystem::path& dir,
                        const RunOptions& options = {});
 
 // True when the tests run as root, where permissions stop nothing.
 bool running_as_root();
+
+// The file name of the program $KORVANEX_RUNNER puts in front of korvanex
+// ("wine", "qemu-aarch64-static"), or "" when korvanex runs natively.
+std::string runner_name();
 
 // True when korvanex is korvanex.exe started through Wine ($KORVANEX_RUNNER
 // is wine or wine64), so it sees Windows paths and Windows' file system.

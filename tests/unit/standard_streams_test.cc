@@ -29,6 +29,7 @@ enum Failure : int {
   kWrongMode = 30,    // + descriptor: reopened for the wrong direction
   kReplaced = 40,     // + descriptor: was open, now names another file
   kNumberTaken = 50,  // a file opened afterwards took a standard number
+  kReported = 60,     // it reported a failure to open the null device
 };
 
 // Closes the descriptors `closed`, prepares the standard streams and checks
@@ -44,7 +45,7 @@ int check_after_prepare(const std::vector<int>& closed) {
     expect_null[fd] = true;
   }
 
-  prepare_standard_streams();
+  if (prepare_standard_streams() != 0) return kReported;
 
   struct stat null_device {};
   if (stat("/dev/null", &null_device) != 0) return kNotNull;
@@ -93,7 +94,7 @@ TEST(PrepareStandardStreams, ReopensClosedDescriptorsOnTheNullDevice) {
 // would not allow.
 [[noreturn]] void write_to_closed_pipe() {
   (void)std::signal(SIGPIPE, SIG_DFL);
-  prepare_standard_streams();
+  if (prepare_standard_streams() != 0) _exit(4);
   std::array<int, 2> fds{};
   if (pipe(fds.data()) != 0) _exit(2);
   close(fds[0]);
