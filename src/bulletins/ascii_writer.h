@@ -35,21 +35,22 @@ constexpr void write_ascii_bulletin(const FieldPieces& stamped, Run run,
   run(kTerminator);
 }
 
-// write_ascii_bulletin as a writer for cut_file_size and cut_file_array.
+// write_ascii_bulletin as a writer for built_file_size and built_file_array.
 inline constexpr auto kAsciiWriter = [](const FieldPieces& stamped, auto run,
                                         auto line_end) {
   write_ascii_bulletin(stamped, run, line_end);
 };
 
 // The size of the ASCII bulletin's built file for `ascii_template`.
-constexpr std::size_t ascii_file_size(std::string_view ascii_template) {
-  return cut_file_size(ascii_template, kAsciiWriter);
+constexpr std::size_t ascii_built_file_size(std::string_view ascii_template) {
+  return built_file_size(ascii_template, kAsciiWriter);
 }
 
 // The ASCII bulletin's built file for `ascii_template`, as an array of its
-// N = ascii_file_size(ascii_template) bytes, for the compiler to fill while
-// it builds korvanex.
+// N = ascii_built_file_size(ascii_template) bytes, for the compiler to fill
+// while it builds korvanex.
 template <std::size_t N>
-constexpr std::array<char, N> ascii_file_array(std::string_view ascii_template) {
-  return cut_file_array<N>(ascii_template, kAsciiWriter);
+constexpr std::array<char, N> ascii_built_file_array(
+    std::string_view ascii_template) {
+  return built_file_array<N>(ascii_template, kAsciiWriter);
 }

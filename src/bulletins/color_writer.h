@@ -48,21 +48,22 @@ constexpr void write_color_bulletin(const FieldPieces& stamped, Run run,
   if (line_open) line_end();
 }
 
-// write_color_bulletin as a writer for cut_file_size and cut_file_array.
+// write_color_bulletin as a writer for built_file_size and built_file_array.
 inline constexpr auto kColorWriter = [](const FieldPieces& stamped, auto run,
                                         auto line_end) {
   write_color_bulletin(stamped, run, line_end);
 };
 
 // The size of the color bulletin's built file for `color_template`.
-constexpr std::size_t color_file_size(std::string_view color_template) {
-  return cut_file_size(color_template, kColorWriter);
+constexpr std::size_t color_built_file_size(std::string_view color_template) {
+  return built_file_size(color_template, kColorWriter);
 }
 
 // The color bulletin's built file for `color_template`, as an array of its
-// N = color_file_size(color_template) bytes, for the compiler to fill while
-// it builds korvanex.
+// N = color_built_file_size(color_template) bytes, for the compiler to fill
+// while it builds korvanex.
 template <std::size_t N>
-constexpr std::array<char, N> color_file_array(std::string_view color_template) {
-  return cut_file_array<N>(color_template, kColorWriter);
+constexpr std::array<char, N> color_built_file_array(
+    std::string_view color_template) {
+  return built_file_array<N>(color_template, kColorWriter);
 }

@@ -79,7 +79,7 @@ TEST(AsciiBulletin, WritesDosLineEndsAndOneClosingZero) {
 // korvanex: an empty first line, a stamp field and text after the last line
 // feed.
 constexpr std::string_view kLines = "\nab\n@23456789012345678901234\ncd";
-constexpr auto kBuiltFile = ascii_file_array<ascii_file_size(kLines)>(kLines);
+constexpr auto kBuiltFile = ascii_built_file_array<ascii_built_file_size(kLines)>(kLines);
 static_assert(std::string_view(kBuiltFile.data(), kBuiltFile.size()) ==
               std::string_view("\r\nab\r\n@23456789012345678901234\r\ncd\0", 35));
 

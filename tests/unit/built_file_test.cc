@@ -38,11 +38,11 @@ struct BuiltBulletin {
 const BuiltBulletin kBulletins[] = {
     {"color", COLOR_TEMPLATE, COLOR_BUILT_FILE, GOLDEN_COLOR_BULLETIN,
      [](const FieldPieces& pieces) { return written(pieces, kColorWriter); },
-     &color_file_size,
+     &color_built_file_size,
      {"", "*", "*ab**cd*e@23456789012345678901234"}},
     {"ASCII", ASCII_TEMPLATE, ASCII_BUILT_FILE, GOLDEN_ASCII_BULLETIN,
      [](const FieldPieces& pieces) { return written(pieces, kAsciiWriter); },
-     &ascii_file_size,
+     &ascii_built_file_size,
      {"", "\n", "\nab\n\n@23456789012345678901234\ncd"}},
 };
 

@@ -89,7 +89,7 @@ TEST(ColorBulletin, CutsSmallTemplatesIntoLines) {
 // The writer as the compiler runs it on the templates while it builds
 // korvanex: marks at the start, side by side and text after the last one.
 constexpr std::string_view kMarked = "*ab**cd*e@23456789012345678901234";
-constexpr auto kBuiltFile = color_file_array<color_file_size(kMarked)>(kMarked);
+constexpr auto kBuiltFile = color_built_file_array<color_built_file_size(kMarked)>(kMarked);
 static_assert(std::string_view(kBuiltFile.data(), kBuiltFile.size()) ==
               "ab\r\ncd\r\ne@23456789012345678901234\r\n");
 
