@@ -63,9 +63,12 @@ int read_stream(std::FILE* file,
                 const std::function<bool(std::string_view)>& take) {
   errno = 0;
   char piece[kReadPieceBytes];
-  for (std::size_t got = std::fread(piece, 1, sizeof piece, file); got != 0;
-       got = std::fread(piece, 1, sizeof piece, file)) {
-    if (!take(std::string_view(piece, got))) return 0;
+  for (;;) {
+    const std::size_t got = std::fread(piece, 1, sizeof piece, file);
+    if (got != 0 && !take(std::string_view(piece, got))) return 0;
+    // A short piece is the file's end or an error: asking again would only
+    // cost the system another read that gives nothing.
+    if (got < sizeof piece) break;
   }
   return std::ferror(file) != 0 ? last_error() : 0;
 }
