@@ -7,6 +7,7 @@
 #include <string>
 
 #include "run/console.h"
+#include "run/disk.h"
 
 namespace {
 
@@ -32,12 +33,16 @@ void config_error(std::FILE* out, Bulletin which, std::string_view path,
   std::string line = "Error opening the ";
   line += bulletin_name(which);
   line += " bulletin";
-  if (path.empty()) {
-    line += ": its path in KORVANEX.CFG is empty";
-  } else if (path.find('\0') != std::string_view::npos) {
-    line += ": its path in KORVANEX.CFG holds a NUL byte";
-  } else {
-    append_path_and_reason(line, path, reason);
+  switch (path_fault(path)) {
+    case PathFault::kEmpty:
+      line += ": its path in KORVANEX.CFG is empty";
+      break;
+    case PathFault::kHoldsNul:
+      line += ": its path in KORVANEX.CFG holds a NUL byte";
+      break;
+    case PathFault::kNone:
+      append_path_and_reason(line, path, reason);
+      break;
   }
   line += '\n';
   write_console(out, line);

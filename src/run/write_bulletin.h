@@ -20,9 +20,8 @@ struct BulletinTarget {
 };
 
 // Looks at the path of the bulletin `which` (one stat on POSIX systems)
-// before anything is written. A path the system cannot take whole, empty
-// or holding a NUL byte, is not looked at: cut short, it would name another
-// file.
+// before anything is written. A path the system cannot take whole
+// (path_fault) is not looked at: cut short, it would name another file.
 BulletinTarget look_at_bulletin(Bulletin which, const std::string& path);
 
 // True, after printing the configuration error "it is KORVANEX.CFG itself",
