@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #endif
 
 int prepare_standard_streams() {
@@ -37,6 +38,10 @@ int prepare_standard_streams() {
     if (opened < 0) return errno != 0 ? errno : EIO;
     if (opened != fd) close(opened);
   }
+  // Every text goes to standard output whole and is flushed at once
+  // (write_console): a stream buffer would only cost an allocation and a
+  // look at what the descriptor is.
+  (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
   return 0;
 #endif
 }
