@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
   if (const int error = prepare_standard_streams(); error != 0) {
     // Nothing is opened with a standard descriptor still closed. The line
     // reaches standard output when that is open; the status says it always.
-    report_error(stdout, "Error opening", kNullDevice, error);
+    report_error(stdout, Action::kOpening, kNullDevice, error);
     return 1;
   }
 

@@ -16,13 +16,33 @@ std::string_view bulletin_name(Bulletin which) {
   return which == Bulletin::kColor ? "color" : "ASCII";
 }
 
-// Ends a message's line with " <path>: <reason>".
-void append_path_and_reason(std::string& line, std::string_view path,
-                            std::string_view reason) {
+// The verb of a failure report: what was being done when it failed.
+std::string_view verb(Action action) {
+  switch (action) {
+    case Action::kOpening:
+      return "opening";
+    case Action::kReading:
+      return "reading";
+    case Action::kCreating:
+      return "creating";
+    case Action::kWriting:
+      return "writing";
+  }
+  return "using";
+}
+
+// A failure report's line, "Error <verb> <subject>: <reason>", with its line
+// end.
+std::string report_line(Action action, std::string_view subject,
+                        std::string_view reason) {
+  std::string line = "Error ";
+  line += verb(action);
   line += ' ';
-  line += path;
+  line += subject;
   line += ": ";
   line += reason;
+  line += '\n';
+  return line;
 }
 
 // The configuration error for the bulletin `which` at `path`, refused for
@@ -30,22 +50,22 @@ void append_path_and_reason(std::string& line, std::string_view path,
 // instead.
 void config_error(std::FILE* out, Bulletin which, std::string_view path,
                   std::string_view reason) {
-  std::string line = "Error opening the ";
-  line += bulletin_name(which);
-  line += " bulletin";
+  std::string subject = "the ";
+  subject += bulletin_name(which);
+  subject += " bulletin";
   switch (path_fault(path)) {
     case PathFault::kEmpty:
-      line += ": its path in KORVANEX.CFG is empty";
+      reason = "its path in KORVANEX.CFG is empty";
       break;
     case PathFault::kHoldsNul:
-      line += ": its path in KORVANEX.CFG holds a NUL byte";
+      reason = "its path in KORVANEX.CFG holds a NUL byte";
       break;
     case PathFault::kNone:
-      append_path_and_reason(line, path, reason);
+      subject += ' ';
+      subject += path;
       break;
   }
-  line += '\n';
-  write_console(out, line);
+  write_console(out, report_line(Action::kOpening, subject, reason));
   write_console(out, "Error In KORVANEX.CFG.\n");
   write_console(
       out,
@@ -78,27 +98,26 @@ void report_refusal(std::FILE* out, Bulletin which, std::string_view path,
 }
 
 void report_long_line(std::FILE* out, int line) {
-  write_console(out, std::string("Error reading ") + kConfigName + ": line " +
-                         std::to_string(line) + " is longer than " +
-                         std::to_string(kMaxLineBytes) + " bytes\n");
+  write_console(out, report_line(Action::kReading, kConfigName,
+                                 "line " + std::to_string(line) +
+                                     " is longer than " +
+                                     std::to_string(kMaxLineBytes) + " bytes"));
 }
 
 void report_utf16_config(std::FILE* out) {
-  write_console(out, std::string("Error reading ") + kConfigName +
-                         ": the file is UTF-16 text; save it as plain text\n");
+  write_console(out,
+                report_line(Action::kReading, kConfigName,
+                            "the file is UTF-16 text; save it as plain text"));
 }
 
 void report_long_answer(std::FILE* out, Bulletin which) {
-  write_console(out, std::string("Error reading standard input: the ") +
-                         std::string(bulletin_name(which)) +
-                         " bulletin's path is longer than " +
-                         std::to_string(kMaxLineBytes) + " bytes\n");
+  write_console(out, report_line(Action::kReading, "standard input",
+                                 "the " + std::string(bulletin_name(which)) +
+                                     " bulletin's path is longer than " +
+                                     std::to_string(kMaxLineBytes) + " bytes"));
 }
 
-void report_error(std::FILE* out, std::string_view what, std::string_view path,
+void report_error(std::FILE* out, Action action, std::string_view path,
                   int error) {
-  std::string line(what);
-  append_path_and_reason(line, path, std::strerror(error));
-  line += '\n';
-  write_console(out, line);
+  write_console(out, report_line(action, path, std::strerror(error)));
 }

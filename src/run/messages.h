@@ -47,7 +47,17 @@ void report_utf16_config(std::FILE* out);
 // longer than 65536 bytes".
 void report_long_answer(std::FILE* out, Bulletin which);
 
+// What a run was doing with a file when the system refused it, as the
+// report's first words name it.
+enum class Action {
+  kOpening,   // "Error opening"
+  kReading,   // "Error reading"
+  kCreating,  // "Error creating"
+  kWriting,   // "Error writing"
+};
+
 // One line: what failed, the file it failed on and the system's reason,
-// for example "Error writing NEWS.ANS: No space left on device".
-void report_error(std::FILE* out, std::string_view what, std::string_view path,
+// for example "Error writing NEWS.ANS: No space left on device" for
+// Action::kWriting.
+void report_error(std::FILE* out, Action action, std::string_view path,
                   int error);

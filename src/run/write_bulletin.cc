@@ -61,7 +61,7 @@ bool write_bulletin(const BulletinTarget& target, const FieldPieces& file,
       report_open_failure(out, which, path, error);
       return false;
     case ReplaceResult::kWriteFailed:
-      report_error(out, "Error writing", path, error);
+      report_error(out, Action::kWriting, path, error);
       return false;
   }
   return false;
