@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 
-#include "run/console.h"
 #include "run/disk.h"
 #include "run/messages.h"
 
@@ -35,11 +34,6 @@ std::string dos_file_name(std::string_view line) {
   const std::size_t last = line.find_last_not_of(' ');
   return std::string(line.substr(0, last == std::string_view::npos ? 0 : last + 1));
 }
-
-constexpr const char* kColorPrompt =
-    "Please Enter Color Bulletin Name & Path.\n=>";
-constexpr const char* kAsciiPrompt =
-    "Please Enter ASCII Bulletin Name & Path.\n=>";
 
 // Feeds what is left of `file` to `reader`; returns the read error.
 int read_config_stream(std::FILE* file, ConfigReader& reader) {
@@ -231,12 +225,12 @@ bool read_answer(std::FILE* in, std::string& answer, std::size_t max_line) {
 
 bool ask_paths(std::FILE* in, std::FILE* out, BulletinPaths& answers,
                Bulletin& too_long) {
-  write_console(out, kColorPrompt);
+  print_prompt(out, Bulletin::kColor);
   if (!read_answer(in, answers.color_name)) {
     too_long = Bulletin::kColor;
     return false;
   }
-  write_console(out, kAsciiPrompt);
+  print_prompt(out, Bulletin::kAscii);
   if (!read_answer(in, answers.ascii_name)) {
     too_long = Bulletin::kAscii;
     return false;

@@ -11,6 +11,33 @@
 
 namespace {
 
+// The dialog's two questions, each with the mark the answer follows.
+constexpr std::string_view kColorPrompt =
+    "Please Enter Color Bulletin Name & Path.\n=>";
+constexpr std::string_view kAsciiPrompt =
+    "Please Enter ASCII Bulletin Name & Path.\n=>";
+
+#ifdef _WIN32
+// Windows' own word for help is there too, and the manual is the README of
+// the release.
+constexpr std::string_view kUsageLine = "Usage: korvanex [/? | --help | --version]\n";
+constexpr std::string_view kManual =
+    "The manual: README.md and docs\\windows.md, shipped with korvanex.exe\n";
+#else
+constexpr std::string_view kUsageLine = "Usage: korvanex [--help | --version]\n";
+constexpr std::string_view kManual = "The manual: man korvanex\n";
+#endif
+
+// What a run does, between the usage line and where the manual is.
+constexpr std::string_view kWhatARunDoes =
+    "\n"
+    "Rewrites the board's two netmail bulletins, colour (ANSI) and ASCII, with\n"
+    "the date and time of this run, then shows a credits panel. The bulletins'\n"
+    "paths are read from KORVANEX.CFG in the current directory; when there is\n"
+    "none, a first run asks for both paths and stores them there. Other\n"
+    "arguments are ignored.\n"
+    "\n";
+
 // The bulletin as the messages name it.
 std::string_view bulletin_name(Bulletin which) {
   return which == Bulletin::kColor ? "color" : "ASCII";
@@ -86,6 +113,22 @@ std::string_view refusal_reason(Refusal refusal) {
 }
 
 }  // namespace
+
+void print_prompt(std::FILE* out, Bulletin which) {
+  write_console(out, which == Bulletin::kColor ? kColorPrompt : kAsciiPrompt);
+}
+
+void print_version(std::FILE* out) {
+  // KORVANEX_VERSION is project(VERSION) of the build.
+  write_console(out, "korvanex " KORVANEX_VERSION "\n");
+}
+
+void print_usage(std::FILE* out) {
+  std::string usage(kUsageLine);
+  usage += kWhatARunDoes;
+  usage += kManual;
+  write_console(out, usage);
+}
 
 void report_open_failure(std::FILE* out, Bulletin which,
                          std::string_view path, int error) {

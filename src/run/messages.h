@@ -1,13 +1,27 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// Everything the run says on the console besides the dialog's prompts and
-// the closing panel: the configuration error and the one-line failure reports.
+// Every text korvanex prints but the closing panel: the dialog's prompts,
+// the answers to --version and --help, the configuration error and the
+// one-line failure reports.
 #pragma once
 
 #include <cstdio>
 #include <string_view>
 
 #include "run/korvanex_cfg.h"
+
+// Prints the first-run dialog's question for the bulletin `which`,
+// "Please Enter Color Bulletin Name & Path." (or "ASCII"), and "=>" on the
+// next line, after which the answer is typed.
+void print_prompt(std::FILE* out, Bulletin which);
+
+// Prints the name and version as one line, "korvanex 1.0.0".
+void print_version(std::FILE* out);
+
+// Prints a few lines of usage: what a run does, that KORVANEX.CFG is read
+// from the current directory and a first run asks for it, and where the
+// manual is: the manual page on Linux, the README on Windows.
+void print_usage(std::FILE* out);
 
 // The configuration error: the bulletin `which`, at `path` as KORVANEX.CFG
 // gives it, cannot be opened for writing. One line names the bulletin, its
