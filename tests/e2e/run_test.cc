@@ -304,28 +304,6 @@ TEST(ReadingTheConfiguration, IgnoresCommandLineArguments) {
   }
 }
 
-// What korvanex answers to --version: its name and the build's version.
-const std::string kVersionAnswer = std::string("korvanex ") + KORVANEX_VERSION + "\n";
-
-// What korvanex answers to --help: the Linux program names its manual page,
-// korvanex.exe, under Wine, the README of its release, and takes /? too.
-std::string usage_answer() {
-  const std::string what_a_run_does =
-      "\n"
-      "Rewrites the board's two netmail bulletins, colour (ANSI) and ASCII, with\n"
-      "the date and time of this run, then shows a credits panel. The bulletins'\n"
-      "paths are read from KORVANEX.CFG in the current directory; when there is\n"
-      "none, a first run asks for both paths and stores them there. Other\n"
-      "arguments are ignored.\n"
-      "\n";
-  if (running_under_wine()) {
-    return "Usage: korvanex [/? | --help | --version]\n" + what_a_run_does +
-           "The manual: README.md and docs\\windows.md, shipped with korvanex.exe\n";
-  }
-  return "Usage: korvanex [--help | --version]\n" + what_a_run_does +
-         "The manual: man korvanex\n";
-}
-
 // The directories a question is asked in: an empty one, where a run would
 // ask for the paths and store them; a board's, where it would write both
 // bulletins; and one whose KORVANEX.CFG is a directory, where a run would
@@ -382,13 +360,13 @@ TEST(AskingKorvanex, VersionPrintsTheNameAndVersionAndTouchesNoFile) {
 }
 
 TEST(AskingKorvanex, HelpPrintsTheUsageAndTouchesNoFile) {
-  expect_answer({"--help"}, usage_answer());
-  expect_answer({"--help", "--version", "other.cfg"}, usage_answer());
+  expect_answer({"--help"}, usage_answer(running_under_wine()));
+  expect_answer({"--help", "--version", "other.cfg"}, usage_answer(running_under_wine()));
 }
 
 TEST(AskingKorvanex, SlashQuestionMarkIsHelpOnlyOnWindows) {
   if (running_under_wine()) {
-    expect_answer({"/?"}, usage_answer());
+    expect_answer({"/?"}, usage_answer(true));
   } else {
     // A file name like any other on Linux, and so ignored.
     expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc", {"/?"});
