@@ -6,8 +6,9 @@
 # bytes while it builds the program, so no run has to.
 #
 # Included from CMakeLists.txt it defines korvanex_embed_text(); run as a
-# script (cmake -P) with NAME, INPUT and OUTPUT set, and FORM_NAME,
-# FORM_HEADER and FORM for the second form, it writes the C++ source.
+# script (cmake -P) with NAME, INPUT, LABEL (the data file's path in the
+# source tree) and OUTPUT set, and FORM_NAME, FORM_HEADER and FORM for the
+# second form, it writes the C++ source.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   file(READ "${INPUT}" hex HEX)
@@ -27,9 +28,19 @@ if(CMAKE_SCRIPT_MODE_FILE)
   endif()
   set(definitions "const std::string_view ${NAME}{kText};\n")
   if(FORM_NAME)
+    # A data file the form's function refuses (it throws, so no constant
+    # comes out) fails the static assertion first, which names the file;
+    # the errors after it give the function's reason.
+    set(includes "#include <cstddef>\n#include <string_view>\n#include <type_traits>\n")
     string(APPEND includes "\n#include \"${FORM_HEADER}\"\n")
     string(APPEND declarations "extern const std::string_view ${FORM_NAME};\n")
     string(APPEND data
+      "\n\n// True when the compiler can work out the form of `Text`.\n"
+      "template <const std::string_view& Text>\n"
+      "concept FormBuilds =\n"
+      "    requires { typename std::integral_constant<std::size_t, ${FORM}_size(Text)>; };\n"
+      "static_assert(FormBuilds<kText>,\n"
+      "              \"${LABEL}: korvanex cannot be built from this file; the next error says why\");\n"
       "\nconstexpr auto kForm = ${FORM}_array<${FORM}_size(kText)>(kText);")
     string(APPEND definitions
       "const std::string_view ${FORM_NAME}{kForm.data(), kForm.size()};\n")
@@ -60,6 +71,7 @@ function(korvanex_embed_text target name input)
   get_filename_component(input "${input}" ABSOLUTE)
   get_filename_component(stem "${input}" NAME)
   string(MAKE_C_IDENTIFIER "${stem}" stem)
+  file(RELATIVE_PATH label "${PROJECT_SOURCE_DIR}" "${input}")
   set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${stem}.cc")
   set(form_definitions "")
   if(embed_FORM)
@@ -76,7 +88,8 @@ function(korvanex_embed_text target name input)
   add_custom_command(
     OUTPUT "${output}"
     COMMAND "${CMAKE_COMMAND}" -DNAME=${name} ${form_definitions}
-            -DINPUT=${input} -DOUTPUT=${output} -P "${KORVANEX_EMBED_SCRIPT}"
+            -DINPUT=${input} -DLABEL=${label} -DOUTPUT=${output}
+            -P "${KORVANEX_EMBED_SCRIPT}"
     DEPENDS "${input}" "${KORVANEX_EMBED_SCRIPT}"
     COMMENT "Embedding ${stem} as ${name}"
     VERBATIM)

@@ -176,9 +176,9 @@ example_config() {
 
 # The Debian packages that build korvanex and run its test suite natively:
 # the compiler, CMake, GoogleTest, setpriv (util-linux), with which the
-# tests run korvanex as another user, and strace, with which they fail a
-# chosen system call of a run.
-native_suite_packages=(g++ cmake make libgtest-dev util-linux strace)
+# tests run korvanex as another user, strace, with which they fail a chosen
+# system call of a run, and Python 3, which checks the golden files.
+native_suite_packages=(g++ cmake make libgtest-dev util-linux strace python3)
 
 # The number of jobs of the presets' builds ($1 build) or tests ($1 test):
 # the hidden presets "parallel" of CMakePresets.json, which every preset

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_output.h"
+#include "golden_bulletins.h"
 #include "korvanex_process.h"
 #include "run/console.h"
 #include "texts/texts.h"
@@ -51,6 +52,7 @@ TEST(PanelOnTheConsole, IsConvertedOnlyUnderAUtf8Locale) {
       continue;
     }
     EXPECT_NE(result.out, kSuccessOutput);
+    EXPECT_EQ(result.out, GOLDEN_UTF8_PANEL);
     // Valid UTF-8 that maps back to exactly one copy of the panel's bytes.
     EXPECT_EQ(back_to_cp437(result.out), std::string(VORLAN_ADD));
     EXPECT_EQ(result.out.find("\x1b[40m\x1b[2J", 1), std::string::npos);
@@ -68,7 +70,7 @@ TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
     const RunResult result = run_korvanex(dir.path(), options);
     EXPECT_EQ(result.status, 0);
     const std::string panel(VORLAN_ADD);
-    EXPECT_EQ(result.out, kPrompts + (converts_in_utf8_locales() ? std::string(VORLAN_ADD_UTF8) : panel));
+    EXPECT_EQ(result.out, kPrompts + (converts_in_utf8_locales() ? std::string(GOLDEN_UTF8_PANEL) : panel));
   }
   {
     SCOPED_TRACE("configuration error");

@@ -36,8 +36,8 @@
 
 #include <gtest/gtest.h>
 
-#include "bulletins/stamp.h"
 #include "expected_output.h"
+#include "expected_stamp.h"
 #include "golden_bulletins.h"
 #include "korvanex_process.h"
 #include "syscall_trace.h"
@@ -786,12 +786,12 @@ std::string differences(const Files& found, const Files& expected) {
 void expect_files(const Files& found, const Files& expected, std::time_t before,
                   std::time_t after) {
   for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
-    if (differences(found, with_bulletins(expected, std::string(make_stamp(t).text()))).empty()) {
+    if (differences(found, with_bulletins(expected, expected_stamp(t))).empty()) {
       return;
     }
   }
   ADD_FAILURE() << differences(found,
-                               with_bulletins(expected, std::string(make_stamp(after).text())));
+                               with_bulletins(expected, expected_stamp(after)));
 }
 
 // Lays out the scratch directory `dir` as `c` has it: its files, links and

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_output.h"
+#include "golden_bulletins.h"
 #include "korvanex_process.h"
 #include "texts/texts.h"
 #include "utf8_reader.h"
@@ -194,6 +195,7 @@ TEST(PanelOnTheConsole, IsConvertedForALocaleNamedUtf8Alone) {
     return;
   }
   EXPECT_NE(result.out, kSuccessOutput);
+  EXPECT_EQ(result.out, GOLDEN_UTF8_PANEL);
   EXPECT_EQ(back_to_cp437(result.out), std::string(VORLAN_ADD));
 }
 

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "bulletins/stamp.h"
 #include "expected_output.h"
+#include "expected_stamp.h"
 #include "golden_bulletins.h"
 #include "korvanex_process.h"
 
@@ -30,7 +30,7 @@ std::string stamp_in_ascii_bulletin(const std::string& file) {
 void expect_stamp_between(const std::string& stamp, std::time_t before,
                           std::time_t after) {
   for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
-    if (make_stamp(t).text() == stamp) return;
+    if (expected_stamp(t) == stamp) return;
   }
   ADD_FAILURE() << "stamp \"" << stamp << "\" is not the time of the run";
 }

@@ -1,38 +1,47 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
-# Checks the golden bulletins against the rules of the bulletins, reading
-# only them and the templates: python3 tests/golden/check_golden.py from the
-# source tree. Prints "ok" or stops at the first rule broken.
-import pathlib
+# Checks the golden files against the rules of the bulletins and the layout
+# table, reading only them, the table and the texts in src/texts:
+# python3 tests/golden/check_golden.py from anywhere. Prints "ok", or the
+# first rule broken and ends with status 1.
+import sys
 
-root = pathlib.Path(__file__).resolve().parents[2]
-color = (root / "tests/golden/news.ans").read_bytes()
-ascii_ = (root / "tests/golden/news.asc").read_bytes()
-template = (root / "src/texts/bulletin.ans").read_bytes()
-template_asc = (root / "src/texts/bulletin.asc").read_bytes()
-stamp = b"Fri Jun 05 09:03:07 2026"
+# Running the check leaves nothing behind in the source tree.
+sys.dont_write_bytecode = True
 
-pieces = color.split(b"\r\n")
-assert pieces[-1] == b"", "the color bulletin ends with CR LF"
-pieces = pieces[:-1]
-assert len(pieces) == 25 and all(pieces), "25 non-empty pieces"
-assert color.count(b"\n") == 25 and color.count(b"\r") == 25, "CR LF only"
-assert b"*" not in color and b"@" not in color and b"\0" not in color
-assert len(color) == len(template) - 25 + 2 * 25
-assert pieces[0].endswith(b"Last Netmail Transfer Was:")
-assert stamp + b" " * 9 in pieces[1]
-field = template.index(b"@")
-stamped = template[:field] + stamp + template[field + 24:]
-assert color == b"".join(p + b"\r\n" for p in stamped.split(b"*") if p)
+from golden_rules import (GOLDEN, RuleBroken, TEXTS, ascii_bulletin, check_ascii,
+                          check_color, check_cp437_table, check_layout, check_panel,
+                          color_bulletin, cp437_table, cp437_to_utf8, expect,
+                          golden_stamp, read_layout)
 
-assert ascii_.startswith(b"\r\n") and ascii_.endswith(b"\r\n\0")
-assert ascii_.count(b"\r\n") == 23 and ascii_.count(b"\n") == 23
-assert ascii_.count(b"\r") == 23 and ascii_.count(b"\0") == 1
-assert b"@" not in ascii_
-assert len(ascii_) == len(template_asc) + 23 + 1
-assert ascii_.split(b"\r\n")[3] == b" " * 25 + b"\xb3" + b" " * 12 + stamp
-field = template_asc.index(b"@")
-stamped = template_asc[:field] + stamp + template_asc[field + 24:]
-assert ascii_ == stamped.replace(b"\n", b"\r\n") + b"\0"
-print("ok")
+
+def main():
+    """Checks both golden bulletins, the CP437 table and the UTF-8 panel."""
+    layout = read_layout()
+    check_layout(layout)
+    stamp = golden_stamp(layout)
+    template = (TEXTS / "bulletin.ans").read_bytes()
+    template_asc = (TEXTS / "bulletin.asc").read_bytes()
+    color = (GOLDEN / "news.ans").read_bytes()
+    ascii_ = (GOLDEN / "news.asc").read_bytes()
+    check_color(color, template, stamp, layout)
+    expect(color == color_bulletin(template, stamp), "news.ans is the stamped bulletin.ans")
+    check_ascii(ascii_, template_asc, stamp, layout)
+    expect(ascii_ == ascii_bulletin(template_asc, stamp), "news.asc is the stamped bulletin.asc")
+    panel = (TEXTS / "vorlan_add.ans").read_bytes()
+    utf8 = (GOLDEN / "panel.utf8").read_bytes()
+    check_panel(utf8, panel)
+    expect(utf8 == cp437_to_utf8(panel), "panel.utf8 is vorlan_add.ans in UTF-8")
+    table = (GOLDEN / "cp437.utf8").read_bytes()
+    check_cp437_table(table)
+    expect(table == cp437_table(), "cp437.utf8 is the 256 bytes in UTF-8")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except RuleBroken as broken:
+        print(f"{sys.argv[0]}: rule broken: {broken}", file=sys.stderr)
+        sys.exit(1)
+    print("ok")

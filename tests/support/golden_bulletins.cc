@@ -20,14 +20,14 @@ std::size_t golden_stamp_at(std::string_view golden) {
 std::string golden_with_stamp(std::string_view golden, std::string_view stamp) {
   std::string file(golden);
   const std::size_t at = golden_stamp_at(golden);
-  if (at != std::string_view::npos) file.replace(at, kStampLength, stamp);
+  if (at != std::string_view::npos) file.replace(at, kGoldenStamp.text().size(), stamp);
   return file;
 }
 
 std::string stamp_where_golden_has_it(std::string_view golden, std::string_view file) {
   const std::size_t at = golden_stamp_at(golden);
   if (at == std::string_view::npos || at > file.size()) return {};
-  return std::string(file.substr(at, kStampLength));
+  return std::string(file.substr(at, kGoldenStamp.text().size()));
 }
 
 std::string joined(const StampedPieces& file) {

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <map>
 
-#include "texts/cp437.h"
+#include <gtest/gtest.h>
+
+#include "golden_bulletins.h"
 
 std::optional<std::vector<char32_t>> decode_utf8(std::string_view text) {
   std::vector<char32_t> code_points;
@@ -45,8 +47,13 @@ std::optional<std::vector<char32_t>> decode_utf8(std::string_view text) {
 }
 
 std::optional<std::string> back_to_cp437(std::string_view utf8) {
+  const auto table = decode_utf8(GOLDEN_CP437_TABLE);
+  if (!table || table->size() != 256) {
+    ADD_FAILURE() << "tests/golden/cp437.utf8 is not 256 characters of UTF-8";
+    return std::nullopt;
+  }
   std::map<char32_t, unsigned char> byte_of;
-  for (int b = 0; b < 256; ++b) byte_of[kCp437Unicode[static_cast<std::size_t>(b)]] = static_cast<unsigned char>(b);
+  for (std::size_t b = 0; b < 256; ++b) byte_of[(*table)[b]] = static_cast<unsigned char>(b);
   for (char32_t c = 0; c < 0x20; ++c) byte_of.emplace(c, static_cast<unsigned char>(c));
   const auto code_points = decode_utf8(utf8);
   if (!code_points) return std::nullopt;

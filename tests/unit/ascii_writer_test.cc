@@ -16,6 +16,7 @@
 #include "bulletins/stamp.h"
 #include "bulletins/stamp_field.h"
 #include "golden_bulletins.h"
+#include "golden_layout.h"
 #include "line_ends.h"
 #include "texts/texts.h"
 
@@ -50,6 +51,17 @@ std::vector<std::string> lines_of(std::string_view text) {
   return lines;
 }
 
+// The byte at a 1-based line and column of `lines`, a space beyond the end
+// of a line.
+unsigned char byte_at(const std::vector<std::string>& lines, int line, int column) {
+  const std::string& text = lines[static_cast<std::size_t>(line - 1)];
+  const auto index = static_cast<std::size_t>(column - 1);
+  return index < text.size() ? static_cast<unsigned char>(text[index]) : ' ';
+}
+
+// `count` spaces.
+std::string spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+
 struct WriterCase {
   const char* what;
   std::string bulletin;
@@ -83,17 +95,24 @@ constexpr auto kBuiltFile = ascii_file_array<ascii_file_size(kLines)>(kLines);
 static_assert(std::string_view(kBuiltFile.data(), kBuiltFile.size()) ==
               std::string_view("\r\nab\r\n@23456789012345678901234\r\ncd\0", 35));
 
-TEST(AsciiTemplate, Has23LinesThatFitTheScreen) {
+TEST(AsciiTemplate, HasItsLinesThatFitTheScreen) {
+  const int line_count = layout_number("ascii.lines");
+  const auto line_max = static_cast<std::size_t>(layout_number("ascii.line_max"));
+  const int full_line = layout_number("ascii.full_line");
+  EXPECT_EQ(BULLETIN_ASC.size(),
+            static_cast<std::size_t>(layout_number("ascii.template_bytes")));
   ASSERT_TRUE(BULLETIN_ASC.ends_with('\n'));
-  EXPECT_EQ(std::count(BULLETIN_ASC.begin(), BULLETIN_ASC.end(), '\n'), 23);
+  EXPECT_EQ(std::count(BULLETIN_ASC.begin(), BULLETIN_ASC.end(), '\n'), line_count);
   const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
-  ASSERT_EQ(lines.size(), 23U);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(line_count));
   EXPECT_EQ(lines[0], "");
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_LE(lines[i].size(), 78U) << "line " << i + 1;
+    EXPECT_LE(lines[i].size(), line_max) << "line " << i + 1;
   }
-  // Line 17 reaches the last column the color picture fills before it wraps.
-  EXPECT_EQ(lines[16].size(), 78U);
+  // This line reaches the last column the color picture fills before it
+  // wraps.
+  ASSERT_TRUE(full_line >= 1 && full_line <= line_count) << full_line;
+  EXPECT_EQ(lines[static_cast<std::size_t>(full_line - 1)].size(), line_max);
   EXPECT_EQ(BULLETIN_ASC.find_first_of("\x1b*\r\0"s), std::string_view::npos);
   EXPECT_EQ(std::count(BULLETIN_ASC.begin(), BULLETIN_ASC.end(), '@'), 1);
 }
@@ -109,111 +128,71 @@ TEST(AsciiTemplate, HoldsNoControlCharacterButTheLineFeeds) {
   }
 }
 
-TEST(AsciiTemplate, CarriesTheMastCaptionAndRulerOnLines2To4) {
+TEST(AsciiTemplate, CarriesTheMastCaptionAndRulerOnTheMastsLines) {
   const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
-  ASSERT_GE(lines.size(), 4U);
-  const std::string mast = std::string(25, ' ') + "\xb3";
-  EXPECT_EQ(lines[1], mast);
-  EXPECT_EQ(lines[2],
-            mast + std::string(12, ' ') + "Last Netmail Transfer Was:");
-  EXPECT_EQ(lines[3], mast + std::string(12, ' ') + "@23456789012345678901234");
+  const std::vector<int> mast = layout_numbers("ascii.mast", 3);
+  const std::vector<int> caption = layout_numbers("ascii.caption", 2);
+  const std::vector<int> stamp = layout_numbers("ascii.stamp", 2);
+  // The mast alone on its first line, the caption beside it on the next and
+  // the stamp field on its last.
+  ASSERT_EQ(caption[0], mast[1] + 1);
+  ASSERT_EQ(stamp[0], mast[2]);
+  ASSERT_GE(lines.size(), static_cast<std::size_t>(mast[2]));
+  ASSERT_GE(mast[1], 1);
+  const std::string mast_line = spaces(mast[0] - 1) + "\xb3";
+  EXPECT_EQ(lines[static_cast<std::size_t>(mast[1] - 1)], mast_line);
+  EXPECT_EQ(lines[static_cast<std::size_t>(caption[0] - 1)],
+            mast_line + spaces(caption[1] - mast[0] - 1) + "Last Netmail Transfer Was:");
+  EXPECT_EQ(lines[static_cast<std::size_t>(stamp[0] - 1)],
+            mast_line + spaces(stamp[1] - mast[0] - 1) + "@23456789012345678901234");
 }
 
-// One cell of the skyline: the byte at a 1-based line and column.
-struct ShapeCell {
-  const char* what;
-  int line;
-  int column;
-  unsigned char byte;
-};
-
 TEST(AsciiTemplate, DrawsTheSkylinesShapesAtTheirColumns) {
-  const ShapeCell cells[] = {
-      {"mast above its tower", 4, 26, 0xB3},
-      {"mast meets the right tower's top", 5, 26, 0xCE},
-      {"left tower, left edge of its top", 5, 16, 0xC9},
-      {"left tower, right edge of its top", 5, 21, 0xBB},
-      {"gap between the twin towers", 5, 22, ' '},
-      {"right tower, left edge of its top", 5, 23, 0xC9},
-      {"right tower, right edge of its top", 5, 28, 0xBB},
-      {"left tower lattice", 12, 16, 0xCC},
-      {"left tower lattice, right side", 12, 21, 0xB9},
-      {"right tower lattice", 12, 23, 0xCC},
-      {"right tower lattice, right side", 12, 28, 0xB9},
-      {"twin towers reach the bottom line", 23, 16, 0xBA},
-      {"right tower at the bottom line", 23, 28, 0xBA},
-      {"nothing beside the slim building's mast", 6, 30, ' '},
-      {"slim building's mast", 6, 31, 0xB3},
-      {"nothing beside the slim building's mast", 6, 32, ' '},
-      {"slim building's roof, left", 7, 29, 0xDC},
-      {"slim building's roof, right", 7, 33, 0xDC},
-      {"slim building's left wall", 8, 29, 0xDE},
-      {"slim building's right wall", 8, 33, 0xDD},
-      {"nothing above the slim building's roof", 6, 29, ' '},
-      {"light on the stepped tower", 10, 8, 0xFE},
-      {"sky beside the light", 10, 7, ' '},
-      {"sky beside the light", 10, 9, ' '},
-      {"stepped tower's first step", 11, 8, 0xDB},
-      {"stepped tower, left foot", 16, 4, 0xDC},
-      {"stepped tower, right foot", 16, 12, 0xDC},
-      {"stepped tower's left wall", 20, 4, 0xDB},
-      {"stepped tower's right wall", 20, 12, 0xDB},
-      {"left pylon top", 16, 48, 0xDC},
-      {"left pylon top", 16, 49, 0xDC},
-      {"right pylon top", 16, 69, 0xDC},
-      {"right pylon top", 16, 70, 0xDC},
-      {"left pylon", 18, 48, 0xDB},
-      {"right pylon", 18, 70, 0xDB},
-      {"left pylon at the deck", 20, 49, 0xDB},
-      {"right pylon at the deck", 20, 69, 0xDB},
-      {"deck between the pylons", 20, 59, 0xCD},
-      {"cable at the middle of the span", 19, 59, 0xDC},
-      {"left pylon in the water", 23, 48, 0xB2},
-      {"left pylon in the water", 23, 49, 0xB2},
-      {"right pylon in the water", 23, 69, 0xB2},
-      {"right pylon in the water", 23, 70, 0xB2},
-  };
+  const std::vector<LayoutCell> cells = layout_cells("ascii.cell");
+  EXPECT_FALSE(cells.empty());
   const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
-  ASSERT_EQ(lines.size(), 23U);
-  for (const auto& c : cells) {
-    const std::string& line = lines[static_cast<std::size_t>(c.line - 1)];
-    const auto index = static_cast<std::size_t>(c.column - 1);
-    const unsigned char got =
-        index < line.size() ? static_cast<unsigned char>(line[index]) : ' ';
-    EXPECT_EQ(static_cast<int>(got), static_cast<int>(c.byte))
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(layout_number("ascii.lines")));
+  for (const LayoutCell& c : cells) {
+    ASSERT_TRUE(c.line >= 1 && static_cast<std::size_t>(c.line) <= lines.size() &&
+                c.column >= 1)
+        << c.what;
+    EXPECT_EQ(static_cast<int>(byte_at(lines, c.line, c.column)), static_cast<int>(c.byte))
         << c.what << " at line " << c.line << ", column " << c.column;
   }
 }
 
 TEST(AsciiTemplate, DrawsNothingAboveTheTwinTowersOrTheLight) {
   const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
-  ASSERT_EQ(lines.size(), 23U);
-  // Above their tops only the mast stands: the towers begin on line 5.
-  for (int line = 1; line <= 4; ++line) {
-    const std::string& text = lines[static_cast<std::size_t>(line - 1)];
-    for (int column = 16; column <= 28; ++column) {
-      const auto index = static_cast<std::size_t>(column - 1);
-      const char got = index < text.size() ? text[index] : ' ';
-      EXPECT_EQ(got, column == 26 && line >= 2 ? '\xb3' : ' ')
-          << line << ":" << column;
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(layout_number("ascii.lines")));
+  const std::vector<int> towers = layout_numbers("ascii.twin_towers", 3);
+  const std::vector<int> mast = layout_numbers("ascii.mast", 3);
+  // Above their tops only the mast stands.
+  ASSERT_LE(towers[2], static_cast<int>(lines.size()));
+  for (int line = 1; line < towers[2]; ++line) {
+    for (int column = towers[0]; column <= towers[1]; ++column) {
+      const bool on_mast = column == mast[0] && line >= mast[1];
+      EXPECT_EQ(byte_at(lines, line, column), on_mast ? 0xB3 : ' ') << line << ":" << column;
     }
   }
-  // The light is the top of the stepped tower: columns 4 to 12 hold nothing
-  // else above it.
-  for (int line = 5; line <= 10; ++line) {
-    const std::string& text = lines[static_cast<std::size_t>(line - 1)];
-    for (int column = 4; column <= 12; ++column) {
-      if (line == 10 && column == 8) continue;
-      const auto index = static_cast<std::size_t>(column - 1);
-      const char got = index < text.size() ? text[index] : ' ';
-      EXPECT_TRUE(got == ' ' || got == '\xfa') << line << ":" << column;
+  // The light is the top of the stepped tower: the tower's columns hold
+  // nothing else above it.
+  const std::vector<int> light = layout_numbers("ascii.light", 2);
+  const std::vector<int> tower = layout_numbers("ascii.stepped_tower", 2);
+  ASSERT_LE(light[0], static_cast<int>(lines.size()));
+  for (int line = 1; line <= light[0]; ++line) {
+    for (int column = tower[0]; column <= tower[1]; ++column) {
+      if (line == light[0] && column == light[1]) continue;
+      const unsigned char got = byte_at(lines, line, column);
+      EXPECT_TRUE(got == ' ' || got == 0xFA) << line << ":" << column;
     }
   }
 }
 
 TEST(AsciiBulletinFile, HasTheTemplatesLinesWithDosLineEnds) {
   const std::string file = run_ascii_bulletin(kStamp);
-  EXPECT_EQ(file.size(), BULLETIN_ASC.size() + 23 + 1);
+  const auto line_count = static_cast<std::size_t>(layout_number("ascii.lines"));
+  EXPECT_EQ(file.size(), BULLETIN_ASC.size() + line_count + 1);
+  EXPECT_EQ(file.size(), static_cast<std::size_t>(layout_number("ascii.file_bytes")));
   EXPECT_TRUE(file.starts_with("\r\n"));
   EXPECT_TRUE(file.ends_with("\r\n\0"s));
   EXPECT_EQ(std::count(file.begin(), file.end(), '\0'), 1);
@@ -227,15 +206,19 @@ TEST(AsciiBulletinFile, CoversTheWholeRulerWithTheStamp) {
   lines_only.erase(std::remove(lines_only.begin(), lines_only.end(), '\r'),
                    lines_only.end());
   const std::vector<std::string> lines = lines_of(lines_only);
-  ASSERT_GE(lines.size(), 4U);
-  EXPECT_EQ(lines[3], std::string(25, ' ') + "\xb3" + std::string(12, ' ') +
-                          kStampText);
+  const std::vector<int> mast = layout_numbers("ascii.mast", 3);
+  const std::vector<int> stamp = layout_numbers("ascii.stamp", 2);
+  ASSERT_TRUE(stamp[0] >= 1 && lines.size() >= static_cast<std::size_t>(stamp[0]));
+  const auto stamp_index = static_cast<std::size_t>(stamp[0] - 1);
+  EXPECT_EQ(lines[stamp_index],
+            spaces(mast[0] - 1) + "\xb3" + spaces(stamp[1] - mast[0] - 1) + kStampText);
   // Every other line is the template's own.
   const std::vector<std::string> template_lines = lines_of(BULLETIN_ASC);
-  ASSERT_EQ(lines.size(), 24U);  // the 23 lines and the closing zero
+  // The template's lines and the closing zero.
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(layout_number("ascii.lines")) + 1);
   EXPECT_EQ(lines.back(), "\0"s);
   for (std::size_t i = 0; i < template_lines.size(); ++i) {
-    if (i != 3) {
+    if (i != stamp_index) {
       EXPECT_EQ(lines[i], template_lines[i]) << "line " << i + 1;
     }
   }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The built files: what each bulletin's writer makes of its template while
 // korvanex is built, and the file a run writes from it with the stamp in
-// place, compared with the golden bulletins.
+// place, compared with the golden bulletins and the layout table.
 
 #include "bulletins/built_file.h"
 
@@ -17,57 +17,77 @@
 #include "bulletins/stamp.h"
 #include "bulletins/stamp_field.h"
 #include "golden_bulletins.h"
+#include "golden_layout.h"
 #include "texts/texts.h"
 
 namespace {
 
-// One bulletin: its template, its built file, its golden file, its writer
-// and the size the compiler works out for a template.
+// A small template and the file its writer makes of it, the field left as
+// it stands.
+struct SmallTemplate {
+  std::string_view text;
+  std::string_view file;
+};
+
+// One bulletin: its template, its built file, its golden file and the
+// layout table's entry for that file's size, its writer and the size the
+// compiler works out for a template.
 struct BuiltBulletin {
   const char* name;
   std::string_view bulletin;
   std::string_view built_file;
   std::string_view golden;
+  const char* file_bytes;
   std::string (*write)(const StampedPieces&);
   std::size_t (*size)(std::string_view);
   // Small templates: an empty one, and the writer's marks or line feeds at
   // the start, side by side and with text after the last.
-  std::string_view small[3];
+  SmallTemplate small[3];
 };
 
+using std::string_view_literals::operator""sv;
+
 const BuiltBulletin kBulletins[] = {
-    {"color", BULLETIN, BULLETIN_FILE, GOLDEN_COLOR_BULLETIN,
+    {"color", BULLETIN, BULLETIN_FILE, GOLDEN_COLOR_BULLETIN, "color.file_bytes",
      [](const StampedPieces& pieces) { return written(pieces, kColorWriter); },
      &color_file_size,
-     {"", "*", "*ab**cd*e@23456789012345678901234"}},
-    {"ASCII", BULLETIN_ASC, BULLETIN_ASC_FILE, GOLDEN_ASCII_BULLETIN,
+     {{"", ""},
+      {"*", ""},
+      {"*ab**cd*e@23456789012345678901234", "ab\r\ncd\r\ne@23456789012345678901234\r\n"}}},
+    {"ASCII", BULLETIN_ASC, BULLETIN_ASC_FILE, GOLDEN_ASCII_BULLETIN, "ascii.file_bytes",
      [](const StampedPieces& pieces) { return written(pieces, kAsciiWriter); },
      &ascii_file_size,
-     {"", "\n", "\nab\n\n@23456789012345678901234\ncd"}},
+     {{"", "\0"sv},
+      {"\n", "\r\n\0"sv},
+      {"\nab\n\n@23456789012345678901234\ncd",
+       "\r\nab\r\n\r\n@23456789012345678901234\r\ncd\0"sv}}},
 };
 
 constexpr Stamp kStamps[] = {Stamp("Sun Jan 01 00:00:00 1970"),
                              Stamp("Fri Jun 05 09:03:07 2026"),
                              Stamp("??? ??? -1 -1:-1:-1 -100")};
 
-TEST(BuiltFile, SizeIsTheSizeOfTheWritersFile) {
+TEST(BuiltFile, SizeIsTheSizeOfTheFile) {
   for (const BuiltBulletin& b : kBulletins) {
     SCOPED_TRACE(b.name);
-    EXPECT_EQ(b.size(b.bulletin), b.write(field_pieces(b.bulletin)).size());
-    for (const std::string_view bulletin : b.small) {
-      EXPECT_EQ(b.size(bulletin), b.write(field_pieces(bulletin)).size()) << bulletin;
+    EXPECT_EQ(b.size(b.bulletin), static_cast<std::size_t>(layout_number(b.file_bytes)));
+    EXPECT_EQ(b.size(b.bulletin), b.golden.size());
+    for (const SmallTemplate& small : b.small) {
+      EXPECT_EQ(b.size(small.text), small.file.size()) << small.text;
+      EXPECT_EQ(b.write(field_pieces(small.text)), small.file) << small.text;
     }
   }
 }
 
-TEST(BuiltFile, StampedIsTheWritersFileOfTheStampedTemplate) {
+TEST(BuiltFile, WritersFileOfTheStampedTemplateIsTheGoldenFile) {
   // A stamp holds nothing a writer acts on, so the run, which stamps the
-  // built file, writes what the writer makes of the stamped template.
+  // built file, writes what the writer makes of the stamped template: the
+  // golden file with that stamp.
   for (const BuiltBulletin& b : kBulletins) {
     SCOPED_TRACE(b.name);
     for (const Stamp& stamp : kStamps) {
-      EXPECT_EQ(joined(stamped_pieces(b.built_file, stamp)),
-                b.write(stamped_pieces(b.bulletin, stamp)))
+      EXPECT_EQ(b.write(stamped_pieces(b.bulletin, stamp)),
+                golden_with_stamp(b.golden, stamp.text()))
           << stamp.text();
     }
   }
@@ -95,8 +115,8 @@ TEST(BuiltFile, IsRefusedForAFieldHoldingWhatAWriterActsOn) {
   }
   for (const BuiltBulletin& b : kBulletins) {
     EXPECT_NO_THROW(check_field_passes_whole(b.bulletin)) << b.name;
-    for (const std::string_view bulletin : b.small) {
-      EXPECT_NO_THROW(check_field_passes_whole(bulletin)) << bulletin;
+    for (const SmallTemplate& small : b.small) {
+      EXPECT_NO_THROW(check_field_passes_whole(small.text)) << small.text;
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "bulletins/stamp.h"
 #include "bulletins/stamp_field.h"
 #include "golden_bulletins.h"
+#include "golden_layout.h"
 #include "screen_model.h"
 #include "texts/texts.h"
 
@@ -39,9 +40,9 @@ Screen render(std::string_view bytes) {
   return screen;
 }
 
-// The stamped ASCII picture, line by line, without line ends.
+// The golden ASCII picture stamped kStamp, line by line, without line ends.
 std::vector<std::string> ascii_picture() {
-  const std::string text = joined(stamped_pieces(BULLETIN_ASC_FILE, kStamp));
+  const std::string text = golden_with_stamp(GOLDEN_ASCII_BULLETIN, kStamp.text());
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
@@ -58,17 +59,22 @@ TEST(BulletinPicture, RendersWithoutUnknownSequences) {
       << (screen.problems().empty() ? "" : screen.problems().front());
 }
 
-TEST(BulletinPicture, IsTheAsciiPictureShiftedTwoColumnsRight) {
+TEST(BulletinPicture, IsTheAsciiPictureShiftedRight) {
   const Screen screen = render(color_file());
   const std::vector<std::string> lines = ascii_picture();
-  ASSERT_EQ(lines.size(), 23U);
-  for (int row = 1; row <= 23; ++row) {
+  const int rows = layout_number("color.rows");
+  const int columns = layout_number("color.columns");
+  const int shift = layout_number("color.shift");
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows));
+  ASSERT_EQ(columns, Screen::kColumns);
+  for (int row = 1; row <= rows; ++row) {
     std::string expected = lines[static_cast<std::size_t>(row - 1)];
-    expected.resize(78, ' ');
-    EXPECT_EQ(screen.text(row, 3, 80), expected) << "row " << row;
-    EXPECT_EQ(screen.text(row, 1, 2), "  ") << "row " << row;
+    expected.resize(static_cast<std::size_t>(columns - shift), ' ');
+    EXPECT_EQ(screen.text(row, shift + 1, columns), expected) << "row " << row;
+    EXPECT_EQ(screen.text(row, 1, shift), std::string(static_cast<std::size_t>(shift), ' '))
+        << "row " << row;
   }
-  for (int row = 24; row <= Screen::kRows; ++row) {
+  for (int row = rows + 1; row <= Screen::kRows; ++row) {
     EXPECT_EQ(screen.text(row), std::string(Screen::kColumns, ' '))
         << "row " << row;
   }
@@ -87,25 +93,37 @@ TEST(BulletinPicture, LooksTheSameWhetherTheMarksAreLineEndsOrRemoved) {
 
 TEST(BulletinPicture, ShowsTheCaptionAndStampInBrightRedBesideTheMast) {
   const Screen screen = render(color_file());
-  EXPECT_EQ(screen.text(3, 41, 66), "Last Netmail Transfer Was:");
-  EXPECT_EQ(screen.text(4, 41, 64), kStamp.text());
-  EXPECT_EQ(screen.text(4, 65, 80), std::string(16, ' '));
-  for (int column = 41; column <= 64; ++column) {
-    const Cell& cell = screen.at(4, column);
+  const std::string_view caption_text = "Last Netmail Transfer Was:";
+  const std::vector<int> caption = layout_numbers("color.caption", 2);
+  const std::vector<int> stamp = layout_numbers("color.stamp", 2);
+  const std::vector<int> mast = layout_numbers("color.mast", 3);
+  const int stamp_length = layout_number("stamp.length");
+  const int columns = layout_number("color.columns");
+  const int stamp_end = stamp[1] + stamp_length - 1;
+  EXPECT_EQ(screen.text(caption[0], caption[1],
+                        caption[1] + static_cast<int>(caption_text.size()) - 1),
+            caption_text);
+  EXPECT_EQ(screen.text(stamp[0], stamp[1], stamp_end), kStamp.text());
+  EXPECT_EQ(screen.text(stamp[0], stamp_end + 1, columns),
+            std::string(static_cast<std::size_t>(columns - stamp_end), ' '));
+  for (int column = stamp[1]; column <= stamp_end; ++column) {
+    const Cell& cell = screen.at(stamp[0], column);
     EXPECT_TRUE(cell.fg == kRed && cell.bold && !cell.blink && cell.bg == 0)
         << "stamp at column " << column;
   }
-  for (int row = 2; row <= 4; ++row) {
-    const Cell& mast = screen.at(row, 28);
-    EXPECT_EQ(mast.ch, 0xB3) << "row " << row;
-    EXPECT_TRUE(mast.fg == kCyan && mast.bold) << "row " << row;
+  for (int row = mast[1]; row <= mast[2]; ++row) {
+    const Cell& cell = screen.at(row, mast[0]);
+    EXPECT_EQ(cell.ch, 0xB3) << "row " << row;
+    EXPECT_TRUE(cell.fg == kCyan && cell.bold) << "row " << row;
   }
-  EXPECT_EQ(screen.at(5, 28).ch, 0xCE);
+  // The mast meets the top of its tower on the row below.
+  EXPECT_EQ(screen.at(mast[2] + 1, mast[0]).ch, 0xCE);
 }
 
 TEST(BulletinPicture, BlinksOnlyTheLightOnTheSteppedTower) {
   const Screen screen = render(color_file());
-  const Cell& light = screen.at(10, 10);
+  const std::vector<int> at = layout_numbers("color.light", 2);
+  const Cell& light = screen.at(at[0], at[1]);
   EXPECT_NE(light.ch, ' ');
   EXPECT_EQ(light.fg, kGreen);
   EXPECT_TRUE(light.bold);
@@ -142,16 +160,19 @@ TEST(BulletinPicture, PlacesRowsInOrderAndReachesRow18ByTheWrap) {
     std::smatch m;
     if (std::regex_match(s, m, row_address)) rows.push_back(std::stoi(m[1]));
   }
+  const int wrapped_row = layout_number("color.wrapped_row");
   std::vector<int> expected;
-  for (int row = 2; row <= 23; ++row) {
-    if (row != 18) expected.push_back(row);
+  for (int row = layout_number("color.first_row"); row <= layout_number("color.rows"); ++row) {
+    if (row != wrapped_row) expected.push_back(row);
   }
-  EXPECT_EQ(rows, expected) << "each row but 18 addressed once, in order";
+  EXPECT_EQ(rows, expected) << "each row but " << wrapped_row << " addressed once, in order";
 
-  // Without an address for row 18 its text follows from row 17 filled to
-  // the last column; the shifted picture above shows it lands in place.
-  EXPECT_EQ(BULLETIN.find("\x1b[18H"), std::string_view::npos);
-  EXPECT_EQ(BULLETIN.find("\x1b[18;"), std::string_view::npos);
+  // Without an address for that row its text follows from the row above
+  // filled to the last column; the shifted picture above shows it lands in
+  // place.
+  const std::string wrapped = "\x1b[" + std::to_string(wrapped_row);
+  EXPECT_EQ(BULLETIN.find(wrapped + "H"), std::string_view::npos);
+  EXPECT_EQ(BULLETIN.find(wrapped + ";"), std::string_view::npos);
 }
 
 // The file as the console takes it in: each escape sequence whole, every
@@ -175,35 +196,39 @@ std::vector<std::string> tokens_of(std::string_view bytes) {
   return tokens;
 }
 
-TEST(BulletinPicture, StartsRow18WithAPrintedCharacter) {
+TEST(BulletinPicture, StartsTheWrappedRowWithAPrintedCharacter) {
   // Terminals in the xterm way hold the cursor on column 80 until the next
   // character arrives; a cursor movement there instead of a character would
-  // leave row 18 on row 17. So the first thing after row 17's last cell is a
-  // printed one.
+  // leave the wrapped row (18) on the row above. So the first thing after
+  // the last cell of the row above is a printed one.
+  const int wrapped_row = layout_number("color.wrapped_row");
+  const std::string row_above = "\x1b[" + std::to_string(wrapped_row - 1) + "H";
   const std::vector<std::string> tokens =
       tokens_of(color_file());
   Screen screen;
-  bool row17 = false;
+  bool above = false;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     screen.feed(tokens[i]);
-    row17 = row17 || tokens[i] == "\x1b[17H";
-    // A line end inside ESC[s ... ESC[u passes row 18 on its way back.
+    above = above || tokens[i] == row_above;
+    // A line end inside ESC[s ... ESC[u passes the wrapped row on its way
+    // back.
     const bool printed = static_cast<unsigned char>(tokens[i][0]) >= 0x20;
-    if (row17 && printed && screen.row() == 18) {
+    if (above && printed && screen.row() == wrapped_row) {
       ASSERT_LT(i + 1, tokens.size());
       const auto next = static_cast<unsigned char>(tokens[i + 1][0]);
       EXPECT_TRUE(next >= 0x20)
-          << "row 18 begins with byte " << static_cast<int>(next);
+          << "row " << wrapped_row << " begins with byte " << static_cast<int>(next);
       EXPECT_EQ(screen.column(), 1);
       return;
     }
   }
-  ADD_FAILURE() << "row 17 never wraps to row 18";
+  ADD_FAILURE() << "row " << wrapped_row - 1 << " never wraps to row " << wrapped_row;
 }
 
 TEST(BulletinPicture, UsesOnlyTheAttributesOfTheDosConsole) {
-  const std::set<int> allowed = {0,  1,  5,  30, 31, 32, 33,
-                                 34, 35, 36, 37, 40, 44};
+  const std::vector<int> attributes_allowed = layout_numbers("color.attributes");
+  const std::set<int> allowed(attributes_allowed.begin(), attributes_allowed.end());
+  EXPECT_FALSE(allowed.empty());
   int attributes = 0;
   for (const std::string& s : sequences_of(BULLETIN)) {
     if (s.empty() || s.back() != 'm') continue;

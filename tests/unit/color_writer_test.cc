@@ -16,6 +16,7 @@
 #include "bulletins/stamp.h"
 #include "bulletins/stamp_field.h"
 #include "golden_bulletins.h"
+#include "golden_layout.h"
 #include "line_ends.h"
 #include "texts/texts.h"
 
@@ -93,13 +94,29 @@ constexpr auto kBuiltFile = color_file_array<color_file_size(kMarked)>(kMarked);
 static_assert(std::string_view(kBuiltFile.data(), kBuiltFile.size()) ==
               "ab\r\ncd\r\ne@23456789012345678901234\r\n");
 
-// The caption and the stamp field, as the first bytes of the template.
+// ESC[<row>H, the start of a row.
+std::string row_address(int row) { return kEsc + std::to_string(row) + "H"; }
+
+// ESC[<n>C, `n` columns to the right.
+std::string right(int n) { return kEsc + std::to_string(n) + "C"; }
+
+// The caption and the stamp field, as the first bytes of the template: the
+// mast on its first row, beside it the caption on the next row and the
+// stamp field on the mast's last row.
 std::string caption_rows() {
-  return kEsc + "40m" + kEsc + "2J" + kEsc + "2H" + kEsc + "27C" + kEsc +
-         "0;1;36m" + "\xb3" + kEsc + "3H" + kEsc + "27C" + "\xb3" + kEsc +
-         "12C" + kEsc + "31m" + "Last Netmail Transfer Was:" + "*" + kEsc +
-         "4H" + kEsc + "27C" + kEsc + "36m" + "\xb3" + kEsc + "12C" + kEsc +
-         "31m" + "@" + std::string(32, ' ');
+  const std::vector<int> mast = layout_numbers("color.mast", 3);
+  const std::vector<int> caption = layout_numbers("color.caption", 2);
+  const std::vector<int> stamp = layout_numbers("color.stamp", 2);
+  const int mast_column = mast[0];
+  EXPECT_EQ(caption[0], mast[1] + 1);
+  EXPECT_EQ(stamp[0], mast[2]);
+  return kEsc + "40m" + kEsc + "2J" + row_address(mast[1]) + right(mast_column - 1) +
+         kEsc + "0;1;36m" + "\xb3" + row_address(caption[0]) + right(mast_column - 1) +
+         "\xb3" + right(caption[1] - mast_column - 1) + kEsc + "31m" +
+         "Last Netmail Transfer Was:" + "*" + row_address(stamp[0]) +
+         right(mast_column - 1) + kEsc + "36m" + "\xb3" +
+         right(stamp[1] - mast_column - 1) + kEsc + "31m" + "@" +
+         std::string(static_cast<std::size_t>(layout_number("color.field_spaces")), ' ');
 }
 
 TEST(BulletinTemplate, BeginsWithTheCaptionRowsByteForByte) {
@@ -108,11 +125,14 @@ TEST(BulletinTemplate, BeginsWithTheCaptionRowsByteForByte) {
   EXPECT_EQ(BULLETIN.substr(0, rows.size()), rows);
 }
 
-TEST(BulletinTemplate, HoldsNoLineEndOneStampFieldAnd25Marks) {
+TEST(BulletinTemplate, HoldsNoLineEndOneStampFieldAndItsMarks) {
   EXPECT_EQ(BULLETIN.find_first_of("\r\n"s), std::string_view::npos);
   EXPECT_EQ(std::count(BULLETIN.begin(), BULLETIN.end(), '@'), 1);
-  EXPECT_EQ(std::count(BULLETIN.begin(), BULLETIN.end(), '*'), 25);
+  EXPECT_EQ(std::count(BULLETIN.begin(), BULLETIN.end(), '*'),
+            layout_number("color.marks"));
   EXPECT_EQ(BULLETIN.find('\0'), std::string_view::npos);
+  EXPECT_EQ(BULLETIN.size(),
+            static_cast<std::size_t>(layout_number("color.template_bytes")));
 }
 
 TEST(BulletinTemplate, HoldsNoControlCharacterButEsc) {
@@ -126,19 +146,23 @@ TEST(BulletinTemplate, HoldsNoControlCharacterButEsc) {
   }
 }
 
-TEST(BulletinTemplate,
-     CutsInto25PiecesThatFitALineAndA112BytePieceForTheStamp) {
+TEST(BulletinTemplate, CutsIntoPiecesThatFitALineAndALongerOneForTheStamp) {
   const std::vector<std::string> runs = split_at(BULLETIN, '*');
   // The template ends with a mark: nothing follows it, no empty run before it.
-  ASSERT_EQ(runs.size(), 26U);
+  ASSERT_EQ(runs.size(), static_cast<std::size_t>(layout_number("color.marks")) + 1);
   EXPECT_EQ(runs.back(), "");
+  const auto stamp_piece = static_cast<std::size_t>(layout_number("color.stamp_piece"));
+  const auto stamp_piece_bytes =
+      static_cast<std::size_t>(layout_number("color.stamp_piece_bytes"));
+  const auto piece_max_bytes =
+      static_cast<std::size_t>(layout_number("color.piece_max_bytes"));
   for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
     EXPECT_FALSE(runs[i].empty()) << "empty run before mark " << i + 1;
-    if (i == 1) {
-      EXPECT_EQ(runs[i].size(), 112U) << "the stamp's piece";
+    if (i + 1 == stamp_piece) {
+      EXPECT_EQ(runs[i].size(), stamp_piece_bytes) << "the stamp's piece";
       EXPECT_NE(runs[i].find('@'), std::string::npos);
     } else {
-      EXPECT_LE(runs[i].size(), 80U) << "piece " << i + 1;
+      EXPECT_LE(runs[i].size(), piece_max_bytes) << "piece " << i + 1;
     }
   }
 }
@@ -164,7 +188,7 @@ TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
        at = BULLETIN.find('*', at + 1)) {
     marks.push_back(at);
   }
-  ASSERT_EQ(marks.size(), 25U);
+  ASSERT_EQ(marks.size(), static_cast<std::size_t>(layout_number("color.marks")));
   int wrapped = 0;
   int before_row = 0;
   int final_mark = 0;
@@ -184,12 +208,13 @@ TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
                       << " is neither wrapped nor before a row address";
     }
   }
-  EXPECT_EQ(wrapped, 22);
-  EXPECT_EQ(before_row, 2);
-  EXPECT_EQ(final_mark, 1);
+  EXPECT_EQ(wrapped, layout_number("color.wrapped_marks"));
+  EXPECT_EQ(before_row, layout_number("color.marks_before_row"));
+  EXPECT_EQ(final_mark, layout_number("color.final_marks"));
   // The first mark ends the caption and stands before the stamp's row.
   EXPECT_TRUE(BULLETIN.substr(0, marks[0]).ends_with("Transfer Was:"));
-  EXPECT_EQ(BULLETIN.substr(marks[0] + 1, 4), "\x1b[4H");
+  EXPECT_TRUE(BULLETIN.substr(marks[0] + 1)
+                  .starts_with(row_address(layout_numbers("color.stamp", 2)[0])));
   EXPECT_EQ(kind_of_mark(BULLETIN, marks.back()), MarkKind::kFinal);
 }
 
@@ -202,19 +227,24 @@ TEST(ColorBulletinFile, HasOneLinePerPieceWithTheStampOnTheSecond) {
     lines.push_back(file.substr(start, end - start));
   }
   EXPECT_EQ(start, file.size()) << "bytes after the last line end";
-  ASSERT_EQ(lines.size(), 25U);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(layout_number("color.marks")));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_FALSE(lines[i].empty()) << "empty line " << i + 1;
   }
   EXPECT_TRUE(lines[0].ends_with("Last Netmail Transfer Was:"));
-  EXPECT_NE(lines[1].find(kStampText + std::string(9, ' ')), std::string::npos);
+  const auto stamp_line = static_cast<std::size_t>(layout_number("color.stamp_piece"));
+  ASSERT_TRUE(stamp_line >= 1 && stamp_line <= lines.size()) << stamp_line;
+  const std::string behind(
+      static_cast<std::size_t>(layout_number("color.spaces_behind_stamp")), ' ');
+  EXPECT_NE(lines[stamp_line - 1].find(kStampText + behind), std::string::npos);
 }
 
 TEST(ColorBulletinFile, KeepsOnlyTheBytesACallerShouldSee) {
   const std::string file = run_color_bulletin(kStamp);
-  // Each of the 25 marks becomes a two-byte line end.
-  constexpr std::size_t kMarks = 25;
-  EXPECT_EQ(file.size(), BULLETIN.size() - kMarks + 2 * kMarks);
+  // Each mark becomes a two-byte line end.
+  const auto marks = static_cast<std::size_t>(layout_number("color.marks"));
+  EXPECT_EQ(file.size(), BULLETIN.size() - marks + 2 * marks);
+  EXPECT_EQ(file.size(), static_cast<std::size_t>(layout_number("color.file_bytes")));
   EXPECT_EQ(file.find('*'), std::string::npos);
   EXPECT_EQ(file.find('@'), std::string::npos);
   EXPECT_EQ(file.find('\0'), std::string::npos)

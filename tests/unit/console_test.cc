@@ -17,6 +17,7 @@
 
 #include "run/console.h"
 #include "texts/cp437.h"
+#include "golden_bulletins.h"
 #include "texts/texts.h"
 #include "utf8_reader.h"
 
@@ -103,16 +104,20 @@ TEST(Cp437ToUtf8, LeavesEscapeSequencesUntouched) {
   }
 }
 
-TEST(Cp437ToUtf8, EveryByteComesBackThroughTheTable) {
+TEST(Cp437ToUtf8, EveryByteBecomesItsGoldenCharacterAndComesBack) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
   const std::string utf8 = cp437_to_utf8(all);
   ASSERT_TRUE(decode_utf8(utf8)) << "not valid UTF-8";
+  EXPECT_EQ(utf8, GOLDEN_CP437_TABLE);
   EXPECT_EQ(back_to_cp437(utf8), all);
 }
 
-TEST(Cp437ToUtf8, BuiltInUtf8PanelIsTheConvertedPanel) {
-  EXPECT_EQ(std::string(VORLAN_ADD_UTF8), cp437_to_utf8(VORLAN_ADD));
+TEST(Cp437ToUtf8, BuiltInUtf8PanelIsTheGoldenPanel) {
+  // As the compiler converted it while it built korvanex, and as the
+  // conversion gives it at run time.
+  EXPECT_EQ(VORLAN_ADD_UTF8, GOLDEN_UTF8_PANEL);
+  EXPECT_EQ(cp437_to_utf8(VORLAN_ADD), GOLDEN_UTF8_PANEL);
   EXPECT_NE(VORLAN_ADD_UTF8, VORLAN_ADD);
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "golden_layout.h"
 #include "scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -85,7 +86,9 @@ TEST(ReplaceFile, SaysWhyItCannotOpen) {
 
 TEST(ReplaceFile, ReportsAFullDeviceWhetherTheFileFitsTheBufferOrNot) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  for (const std::size_t size : {std::size_t{2036}, std::size_t{100000}}) {
+  // The size of the color bulletin, and one far beyond the run's buffer.
+  const auto color_bulletin = static_cast<std::size_t>(layout_number("color.file_bytes"));
+  for (const std::size_t size : {color_bulletin, std::size_t{100000}}) {
     SCOPED_TRACE(size);
     const std::string bytes(size, 'b');
     const std::string_view piece = bytes;

@@ -3,6 +3,7 @@
 
 #include "bulletins/stamp.h"
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "bulletins/stamp_field.h"
+#include "expected_stamp.h"
 #include "golden_bulletins.h"
+#include "golden_layout.h"
 
 namespace {
 
@@ -57,7 +60,7 @@ TEST(MakeStamp, FormatsUtcTimesWithZeroPaddedFields) {
   for (const auto& c : cases) {
     const Stamp stamp = make_stamp(c.bintime);
     EXPECT_EQ(stamp.text(), c.stamp) << c.bintime;
-    EXPECT_EQ(stamp.text().size(), kStampLength);
+    EXPECT_EQ(stamp.text().size(), static_cast<std::size_t>(layout_number("stamp.length")));
   }
 }
 
@@ -69,18 +72,69 @@ TEST(MakeStamp, ShowsTheWallClockOfTheLocalZone) {
   EXPECT_EQ(make_stamp(2214172800).text(), "Wed Feb 29 19:00:00 2040");
 }
 
+TEST(MakeStamp, IsTheCLibrarysFormatOfTheLocalTimeOverTheYears) {
+  // From the year 1000 to 9999, every few months and at another time of
+  // day each time, in zones behind and ahead of UTC and one with daylight
+  // saving, against snprintf over the C library's own conversion.
+  const std::time_t year_1000 = -30610224000;
+  const std::time_t year_10000 = 253402300800;
+  const std::time_t step = 9999991;  // about 116 days, a prime
+  for (const char* zone : {"UTC0", "EST5", "NZST-12NZDT,M9.5.0,M4.1.0/3"}) {
+    SCOPED_TRACE(zone);
+    const TimeZone tz(zone);
+    for (std::time_t t = year_1000; t < year_10000; t += step) {
+      ASSERT_EQ(make_stamp(t).text(), expected_stamp(t)) << t;
+    }
+  }
+}
+
+TEST(MakeStamp, InUtcIsTheCLibrarysFormatOfGmtime) {
+  const TimeZone utc("UTC0");
+  for (const std::time_t t : {std::time_t{0}, std::time_t{1780650187}, std::time_t{951868799},
+                              std::time_t{2147483647}, std::time_t{2147483648},
+                              std::time_t{-1}, std::time_t{-30610224000},
+                              std::time_t{253402300799}}) {
+    EXPECT_EQ(make_stamp(t).text(), expected_utc_stamp(t)) << t;
+  }
+}
+
 TEST(FormatStamp, UsesEnglishNamesForEveryWeekdayAndMonth) {
   std::tm when{};
   when.tm_year = 126;
   when.tm_mday = 1;
-  const char* weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  for (int m = 0; m < 12; ++m) {
-    when.tm_mon = m;
-    when.tm_wday = m % 7;
-    EXPECT_EQ(format_stamp(when), std::string(weekdays[m % 7]) + " " +
-                                      months[m] + " 01 00:00:00 2026");
+  for (int wday = 0; wday < 7; ++wday) {
+    for (int mon = 0; mon < 12; ++mon) {
+      when.tm_wday = wday;
+      when.tm_mon = mon;
+      EXPECT_EQ(format_stamp(when), expected_stamp_text(when)) << wday << " " << mon;
+    }
+  }
+  // The names themselves, spelt out once.
+  when.tm_wday = 5;
+  when.tm_mon = 5;
+  EXPECT_EQ(expected_stamp_text(when), "Fri Jun 01 00:00:00 2026");
+}
+
+TEST(FormatStamp, PrintsEveryNumberAsTheFormatDoes) {
+  // Fields out of their usual range, as a broken-down time may hold them:
+  // padded to two digits (the year to four), never cut, the sign in front.
+  struct Fields {
+    int mday, hour, min, sec, year;
+  };
+  const Fields cases[] = {
+      {1, 0, 0, 0, 126},       {31, 23, 59, 60, 8099},   {0, 0, 0, 0, -1900},
+      {-1, -1, -1, -1, -1901}, {-10, 100, 7, 9, -2000},  {9, 9, 9, 9, -1895},
+      {99, 99, 99, 99, 8100},  {INT_MAX, INT_MIN, 5, 5, INT_MAX - 1900},
+      {5, 5, 5, 5, INT_MIN},
+  };
+  for (const Fields& c : cases) {
+    std::tm when{};
+    when.tm_mday = c.mday;
+    when.tm_hour = c.hour;
+    when.tm_min = c.min;
+    when.tm_sec = c.sec;
+    when.tm_year = c.year;
+    EXPECT_EQ(format_stamp(when), expected_stamp_text(when)) << c.year;
   }
 }
 
@@ -94,7 +148,7 @@ TEST(MakeStamp, HoldsOnlyCharactersThatChangeNothingInATemplate) {
   for (const std::time_t t : times) {
     const Stamp stamp = make_stamp(t);
     const std::string_view text = stamp.text();
-    EXPECT_EQ(text.size(), kStampLength) << t;
+    EXPECT_EQ(text.size(), static_cast<std::size_t>(layout_number("stamp.length"))) << t;
     EXPECT_EQ(text.find_first_of("*@\r\n"), std::string_view::npos) << t << ": " << text;
   }
 }
@@ -104,6 +158,7 @@ TEST(FormatStamp, KeepsAYearBeyondFourDigitsWhole) {
   when.tm_year = 10000 - 1900;
   when.tm_mday = 1;
   EXPECT_EQ(format_stamp(when), "Sun Jan 01 00:00:00 10000");
+  EXPECT_EQ(format_stamp(when), expected_stamp_text(when));
 }
 
 struct StampedPiecesCase {

@@ -1,0 +1,339 @@
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
+# The rules of the golden files, kept apart from korvanex's own writers and
+# its CP437 table: the layout table (layout.txt), the bulletins a template
+# gives for a stamp, the CP437 table and the credits panel in UTF-8, and the
+# checks of a bulletin and its template against the table. Used by
+# check_golden.py and remake.py.
+import pathlib
+import re
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+GOLDEN = ROOT / "tests/golden"
+TEXTS = ROOT / "src/texts"
+
+CAPTION = b"Last Netmail Transfer Was:"
+ESC = b"\x1b["
+
+
+class RuleBroken(Exception):
+    """A rule of the bulletins that a file or a template does not keep."""
+
+
+def expect(condition, rule):
+    """Raises RuleBroken(rule) unless condition holds."""
+    if not condition:
+        raise RuleBroken(rule)
+
+
+class Layout:
+    """The entries of layout.txt: each name with the values of its lines."""
+
+    def __init__(self, text):
+        self.entries = {}
+        for line in text.splitlines():
+            if not line or line.startswith("#"):
+                continue
+            name, _, value = line.partition(" ")
+            self.entries.setdefault(name, []).append(value)
+
+    def _value(self, name):
+        values = self.entries.get(name)
+        expect(values is not None, f"layout.txt has no entry {name}")
+        expect(len(values) == 1, f"layout.txt has {len(values)} lines for {name}")
+        return values[0]
+
+    def text(self, name):
+        """The text of an entry: the rest of its line."""
+        return self._value(name)
+
+    def numbers(self, name, count=None):
+        """The numbers of an entry; exactly count of them when it is given."""
+        words = self._value(name).split()
+        expect(all(w.isdigit() for w in words), f"layout.txt: {name} is not numbers")
+        expect(count is None or len(words) == count,
+               f"layout.txt: {name} holds {len(words)} numbers, not {count}")
+        return [int(w) for w in words]
+
+    def number(self, name):
+        """The one number of an entry."""
+        return self.numbers(name, 1)[0]
+
+    def cells(self, name):
+        """The cells of an entry's lines: (line, column, byte, what)."""
+        cells = []
+        for value in self.entries.get(name, []):
+            line, column, byte, what = value.split(" ", 3)
+            cells.append((int(line), int(column), int(byte, 16), what))
+        expect(cells, f"layout.txt has no entry {name}")
+        return cells
+
+
+def read_layout():
+    """The layout table beside this file."""
+    return Layout((GOLDEN / "layout.txt").read_text(encoding="utf-8"))
+
+
+def stamped(template, stamp):
+    """The template with its field, the characters from its first "@" on,
+    replaced by the stamp; its length stays."""
+    field = template.index(b"@")
+    return template[:field] + stamp + template[field + len(stamp):]
+
+
+def color_bulletin(template, stamp):
+    """The color bulletin: the stamped template cut at every break mark "*",
+    runs of no bytes dropped, each run followed by CR LF."""
+    return b"".join(run + b"\r\n" for run in stamped(template, stamp).split(b"*") if run)
+
+
+def ascii_bulletin(template, stamp):
+    """The ASCII bulletin: the stamped template with every LF as CR LF and a
+    zero byte at the end."""
+    return stamped(template, stamp).replace(b"\n", b"\r\n") + b"\0"
+
+
+# The glyphs the DOS console draws for the bytes 0x01 to 0x1F, and for 0x7F.
+CONTROL_GLYPHS = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+DELETE_GLYPH = "⌂"
+# The bytes the console acts on instead of drawing a glyph: NUL, BEL, BS,
+# TAB, LF, CR and ESC.
+CONSOLE_CONTROLS = {0x00, 0x07, 0x08, 0x09, 0x0A, 0x0D, 0x1B}
+
+
+def cp437_character(byte):
+    """The character a DOS console shows for a CP437 byte, or the byte itself
+    for one the console acts on. Python's own cp437 codec gives the printable
+    ASCII and the bytes from 0x80 on."""
+    if byte in CONSOLE_CONTROLS:
+        return chr(byte)
+    if byte < 0x20:
+        return CONTROL_GLYPHS[byte - 1]
+    if byte == 0x7F:
+        return DELETE_GLYPH
+    return bytes([byte]).decode("cp437")
+
+
+def cp437_to_utf8(text):
+    """A CP437 text, such as the credits panel, for a UTF-8 terminal: each
+    character as its Unicode character in UTF-8; escape sequences, being ESC
+    and printable ASCII, pass whole."""
+    return "".join(cp437_character(byte) for byte in text).encode("utf-8")
+
+
+def cp437_table():
+    """Every CP437 byte, 0x00 to 0xFF in order, as its character in UTF-8."""
+    return cp437_to_utf8(bytes(range(256)))
+
+
+def check_cp437_table(utf8):
+    """The table shows each byte as a character of its own, leaves printable
+    ASCII and the console's controls as they are, and draws every other
+    byte."""
+    characters = utf8.decode("utf-8")
+    expect(len(characters) == 256 and len(set(characters)) == 256,
+           "one character of its own for each of the 256 bytes")
+    for byte, character in enumerate(characters):
+        if byte in CONSOLE_CONTROLS or 0x20 <= byte < 0x7F:
+            expect(ord(character) == byte, f"byte {byte:#04x} stays itself")
+        else:
+            expect(ord(character) >= 0xA0, f"byte {byte:#04x} is drawn")
+
+
+def check_panel(utf8, panel):
+    """The panel is printed as it stands, so it holds no "%", no line end,
+    no NUL and no end-of-file byte; it clears the screen first and resets
+    the colours last. In UTF-8 its only control byte is ESC."""
+    expect(not any(c in panel for c in (b"%", b"\r", b"\n", b"\0", b"\x1a")),
+           "no %, CR, LF, NUL or 0x1A in the panel")
+    expect(panel.startswith(ESC + b"40m" + ESC + b"2J") and panel.endswith(ESC + b"0m"),
+           "the panel clears the screen first and resets the colours last")
+    expect(len(CONTROL_GLYPHS) == 0x1F, "a glyph for every control byte")
+    expect(all(byte >= 0x20 or byte == 0x1B for byte in utf8),
+           "no control byte but ESC in the UTF-8 panel")
+    expect(utf8.decode("utf-8").count("☼") == panel.count(b"\x0f"), "the suns")
+
+
+def golden_stamp(layout):
+    """The stamp of the golden bulletins, checked for its width."""
+    stamp = layout.text("golden.stamp").encode("ascii")
+    expect(len(stamp) == layout.number("stamp.length"), "the golden stamp's width")
+    return stamp
+
+
+def spaces(count):
+    """count spaces."""
+    return b" " * count
+
+
+def check_layout(layout):
+    """The table agrees with itself: the color picture is the ASCII one
+    moved right, on the same rows, and the file sizes follow the rules."""
+    shift = layout.number("color.shift")
+    for part in ("mast", "caption", "stamp", "light"):
+        count = 3 if part == "mast" else 2
+        color = layout.numbers(f"color.{part}", count)
+        ascii_ = layout.numbers(f"ascii.{part}", count)
+        moved = [ascii_[0] + shift] + ascii_[1:] if part == "mast" else [ascii_[0], ascii_[1] + shift]
+        expect(color == moved, f"color.{part} is ascii.{part} moved {shift} columns right")
+    expect(layout.number("color.rows") == layout.number("ascii.lines"),
+           "the color picture has a row for each ASCII line")
+    expect(layout.number("ascii.line_max") + shift == layout.number("color.columns"),
+           "the longest ASCII line, moved, ends in the last column")
+    expect(layout.number("ascii.full_line") + 1 == layout.number("color.wrapped_row"),
+           "the full line is the row that wraps into the next")
+    marks = layout.number("color.marks")
+    expect(layout.number("color.wrapped_marks") + layout.number("color.marks_before_row")
+           + layout.number("color.final_marks") == marks, "every mark is of one kind")
+    expect(layout.number("color.file_bytes")
+           == layout.number("color.template_bytes") - marks + 2 * marks,
+           "color.file_bytes: the template less its marks plus CR LF for each")
+    expect(layout.number("ascii.file_bytes")
+           == layout.number("ascii.template_bytes") + layout.number("ascii.lines") + 1,
+           "ascii.file_bytes: the template plus a CR for each line and the zero")
+    expect(1 + layout.number("color.field_spaces")
+           == layout.number("stamp.length") + layout.number("color.spaces_behind_stamp"),
+           "the stamp and the spaces behind it fill the field")
+
+
+def caption_rows(layout):
+    """The first bytes of the color template: the mast on its first row, the
+    caption beside it on the next and the stamp field on the mast's last."""
+    column, first, last = layout.numbers("color.mast", 3)
+    caption_row, caption_column = layout.numbers("color.caption", 2)
+    stamp_row, stamp_column = layout.numbers("color.stamp", 2)
+    expect(caption_row == first + 1 and stamp_row == last, "the caption rows")
+
+    def row(n):
+        return ESC + b"%dH" % n
+
+    def right(n):
+        return ESC + b"%dC" % n
+
+    return (ESC + b"40m" + ESC + b"2J" + row(first) + right(column - 1) + ESC + b"0;1;36m"
+            + b"\xb3" + row(caption_row) + right(column - 1) + b"\xb3"
+            + right(caption_column - column - 1) + ESC + b"31m" + CAPTION + b"*"
+            + row(stamp_row) + right(column - 1) + ESC + b"36m" + b"\xb3"
+            + right(stamp_column - column - 1) + ESC + b"31m" + b"@"
+            + spaces(layout.number("color.field_spaces")))
+
+
+def check_color_template(template, layout):
+    """The color template keeps the layout of the table."""
+    marks = layout.number("color.marks")
+    expect(len(template) == layout.number("color.template_bytes"), "color.template_bytes")
+    expect(b"\r" not in template and b"\n" not in template and b"\0" not in template,
+           "no CR, LF or NUL in the color template")
+    expect(template.count(b"@") == 1, "one stamp field in the color template")
+    expect(template.count(b"*") == marks, "color.marks")
+    expect(template.startswith(caption_rows(layout)), "the color template's caption rows")
+    expect(template.endswith(ESC + b"0m*"), "the color template ends with ESC[0m and a mark")
+    wrapped = template.count(ESC + b"s*" + ESC + b"u")
+    before_row = len(re.findall(rb"\*(?=\x1b\[[0-9]+H)", template))
+    expect(wrapped == layout.number("color.wrapped_marks"), "color.wrapped_marks")
+    expect(before_row == layout.number("color.marks_before_row"), "color.marks_before_row")
+    rows = [int(r) for r in re.findall(rb"\x1b\[([0-9]+)H", template)]
+    wrapped_row = layout.number("color.wrapped_row")
+    expect(rows == [r for r in range(layout.number("color.first_row"),
+                                     layout.number("color.rows") + 1) if r != wrapped_row],
+           "every row but color.wrapped_row addressed once, in order")
+    allowed = set(layout.numbers("color.attributes"))
+    for parameters in re.findall(rb"\x1b\[([0-9;]*)m", template):
+        expect(all(p and int(p) in allowed for p in parameters.split(b";")),
+               f"attribute ESC[{parameters.decode()}m is not in color.attributes")
+
+
+def check_color(file, template, stamp, layout):
+    """A color bulletin of the template for the stamp keeps the rules."""
+    check_color_template(template, layout)
+    marks = layout.number("color.marks")
+    lines = file.split(b"\r\n")
+    expect(lines[-1] == b"", "the color bulletin ends with CR LF")
+    lines = lines[:-1]
+    expect(len(lines) == marks and all(lines), "a non-empty line for every mark")
+    expect(file.count(b"\n") == marks and file.count(b"\r") == marks, "CR LF only")
+    expect(b"*" not in file and b"@" not in file and b"\0" not in file,
+           "no mark, @ or NUL in the color bulletin")
+    expect(len(file) == layout.number("color.file_bytes"), "color.file_bytes")
+    expect(lines[0].endswith(CAPTION), "the first line ends with the caption")
+    stamp_line = layout.number("color.stamp_piece")
+    behind = spaces(layout.number("color.spaces_behind_stamp"))
+    expect(stamp + behind in lines[stamp_line - 1], "the stamp's line holds the stamp")
+    for number, line in enumerate(lines, 1):
+        if number == stamp_line:
+            expect(len(line) == layout.number("color.stamp_piece_bytes"),
+                   "color.stamp_piece_bytes")
+        else:
+            expect(len(line) <= layout.number("color.piece_max_bytes"),
+                   f"line {number} is longer than color.piece_max_bytes")
+
+
+def check_ascii_template(template, layout):
+    """The ASCII template keeps the layout of the table."""
+    count = layout.number("ascii.lines")
+    line_max = layout.number("ascii.line_max")
+    expect(len(template) == layout.number("ascii.template_bytes"), "ascii.template_bytes")
+    expect(template.endswith(b"\n") and template.count(b"\n") == count, "ascii.lines")
+    expect(not any(c in template for c in (b"\x1b", b"*", b"\r", b"\0")),
+           "no ESC, mark, CR or NUL in the ASCII template")
+    expect(template.count(b"@") == 1, "one stamp field in the ASCII template")
+    lines = template.split(b"\n")[:-1]
+    expect(lines[0] == b"", "the first line is empty")
+    expect(all(len(line) <= line_max for line in lines), "ascii.line_max")
+    expect(len(lines[layout.number("ascii.full_line") - 1]) == line_max, "ascii.full_line")
+    column, first, last = layout.numbers("ascii.mast", 3)
+    caption_row, caption_column = layout.numbers("ascii.caption", 2)
+    stamp_row, stamp_column = layout.numbers("ascii.stamp", 2)
+    mast = spaces(column - 1) + b"\xb3"
+    expect(caption_row == first + 1 and stamp_row == last, "the caption lines")
+    expect(lines[first - 1] == mast, "the mast's first line")
+    expect(lines[caption_row - 1] == mast + spaces(caption_column - column - 1) + CAPTION,
+           "the caption's line")
+    expect(lines[stamp_row - 1]
+           == mast + spaces(stamp_column - column - 1) + b"@23456789012345678901234",
+           "the ruler's line")
+
+
+def check_picture(lines, layout):
+    """The ASCII picture's lines show the cells of the table, and nothing
+    above the twin towers but the mast, nor above the light but sky."""
+
+    def at(line, column):
+        text = lines[line - 1]
+        return text[column - 1] if column <= len(text) else 0x20
+
+    for line, column, byte, what in layout.cells("ascii.cell"):
+        expect(at(line, column) == byte, f"{what} at line {line}, column {column}")
+    first_column, last_column, top = layout.numbers("ascii.twin_towers", 3)
+    mast_column, mast_first, _ = layout.numbers("ascii.mast", 3)
+    for line in range(1, top):
+        for column in range(first_column, last_column + 1):
+            mast = column == mast_column and line >= mast_first
+            expect(at(line, column) == (0xB3 if mast else 0x20),
+                   f"only the mast above the towers, at line {line}, column {column}")
+    light_line, light_column = layout.numbers("ascii.light", 2)
+    tower_first, tower_last = layout.numbers("ascii.stepped_tower", 2)
+    for line in range(1, light_line + 1):
+        for column in range(tower_first, tower_last + 1):
+            if (line, column) != (light_line, light_column):
+                expect(at(line, column) in (0x20, 0xFA),
+                       f"only sky above the light, at line {line}, column {column}")
+
+
+def check_ascii(file, template, stamp, layout):
+    """An ASCII bulletin of the template for the stamp keeps the rules."""
+    check_ascii_template(template, layout)
+    count = layout.number("ascii.lines")
+    expect(file.startswith(b"\r\n") and file.endswith(b"\r\n\0"),
+           "the ASCII bulletin begins with CR LF and ends with CR LF NUL")
+    expect(file.count(b"\r\n") == count and file.count(b"\n") == count
+           and file.count(b"\r") == count, "a CR LF for every line and no other")
+    expect(file.count(b"\0") == 1 and b"@" not in file, "one NUL and no @")
+    expect(len(file) == layout.number("ascii.file_bytes"), "ascii.file_bytes")
+    lines = file[:-1].split(b"\r\n")[:-1]
+    column, _, _ = layout.numbers("ascii.mast", 3)
+    stamp_row, stamp_column = layout.numbers("ascii.stamp", 2)
+    expect(lines[stamp_row - 1]
+           == spaces(column - 1) + b"\xb3" + spaces(stamp_column - column - 1) + stamp,
+           "the stamp's line")
+    check_picture(lines, layout)
