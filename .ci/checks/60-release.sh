@@ -60,8 +60,14 @@ release_twice() {
   echo "60-release: releasing in $first"
   (cd "$first" && GNUPGHOME="$signing_home" KORVANEX_SIGNING_KEY="$signing_key" tools/release.sh) >"$work/first.out"
   echo "60-release: releasing in $second, unsigned"
+  # Its errors are shown once it has ended, so that the file is whole when
+  # check_unsigned reads it.
+  local status=0
   (cd "$second" && umask 0077 && GNUPGHOME="$keyless_home" TZ=Pacific/Kiritimati \
-    env -u KORVANEX_SIGNING_KEY tools/release.sh) >"$work/second.out" 2> >(tee "$work/second.err" >&2)
+    env -u KORVANEX_SIGNING_KEY tools/release.sh) >"$work/second.out" 2>"$work/second.err" ||
+    status=$?
+  cat "$work/second.err" >&2
+  [ "$status" -eq 0 ] || fail "tools/release.sh failed in $second with status $status"
   cat "$work/first.out"
 }
 
