@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/sh
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
 # Runs a DOS program under DOSBox as if it were a program of this machine:
@@ -18,19 +18,31 @@
 # closed one as an empty file. DOSBox itself always exits 0, so the batch
 # file carries the ERRORLEVEL out in a file, through GOTO labels: a
 # redirection on an "IF ERRORLEVEL" line happens even when the IF is false.
-set -uo pipefail
+# $KORVANEX_DOSBOX_FILE_SIZE_LIMIT, when set, is the largest file in bytes
+# DOSBox may write.
+#
+# A POSIX shell, not bash: bash warns on standard error of a locale it
+# cannot load, and the tests give the program such locales.
+set -u
 
-[ $# -ge 1 ] || { echo "usage: ${0##*/} <program.exe> [argument]..." >&2; exit 2; }
+me=${0##*/}
+if [ $# -lt 1 ]; then
+  echo "usage: $me <program.exe> [argument]..." >&2
+  exit 2
+fi
 program=$1
 shift
-[ -f "$program" ] || { echo "${0##*/}: no program $program" >&2; exit 2; }
+if [ ! -f "$program" ]; then
+  echo "$me: no program $program" >&2
+  exit 2
+fi
 
 own=$(mktemp -d) || exit 2
 trap 'rm -rf "$own"' EXIT
-cp "$program" "$own/PROGRAM.EXE"
+cp "$program" "$own/PROGRAM.EXE" || exit 2
 
 # Standard input, as DOS will read it.
-if [ ! -e /dev/stdin ] || ! : <&0 2>/dev/null; then
+if ! { : <&0; } 2>/dev/null; then
   : >"$own/IN.TXT"
   input='D:\IN.TXT'
 elif [ -c /dev/stdin ]; then
@@ -44,12 +56,16 @@ fi
   printf '@ECHO OFF\r\n'
   printf 'C:\r\n'
   printf 'D:\\PROGRAM.EXE %s <%s >D:\\OUT.TXT\r\n' "$*" "$input"
-  for level in $(seq 255 -1 1); do
+  level=255
+  while [ "$level" -ge 1 ]; do
     printf 'IF ERRORLEVEL %d GOTO L%d\r\n' "$level" "$level"
+    level=$((level - 1))
   done
   printf 'ECHO 0 >D:\\STATUS.TXT\r\nGOTO END\r\n'
-  for level in $(seq 1 255); do
+  level=1
+  while [ "$level" -le 255 ]; do
     printf ':L%d\r\nECHO %d >D:\\STATUS.TXT\r\nGOTO END\r\n' "$level" "$level"
+    level=$((level + 1))
   done
   printf ':END\r\nEXIT\r\n'
 } >"$own/RUN.BAT"
@@ -74,10 +90,22 @@ MOUNT D "$own"
 D:\\RUN.BAT
 CONF
 
+# A file-size limit for DOSBox alone, when the caller asks for one; a write
+# past it then fails instead of killing DOSBox.
+limit=
+if [ -n "${KORVANEX_DOSBOX_FILE_SIZE_LIMIT:-}" ]; then
+  limit="--fsize=${KORVANEX_DOSBOX_FILE_SIZE_LIMIT}"
+  trap '' XFSZ
+fi
+
 HOME=$own SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  dosbox -conf "$own/dosbox.conf" -exit >/dev/null 2>&1 </dev/null
+  ${limit:+prlimit "$limit" --} dosbox -conf "$own/dosbox.conf" -exit \
+  >/dev/null 2>&1 </dev/null
 
 [ -f "$own/OUT.TXT" ] && cat "$own/OUT.TXT"
 status=$(tr -dc 0-9 <"$own/STATUS.TXT" 2>/dev/null)
-[ -n "$status" ] || { echo "${0##*/}: DOSBox ran no program" >&2; exit 125; }
+if [ -z "$status" ]; then
+  echo "$me: DOSBox ran no program" >&2
+  exit 125
+fi
 exit "$status"
