@@ -76,4 +76,8 @@ SECTIONS
   }
 }
 
+/* The segment's budget, checked at every link; .ci/checks/48-dos.sh
+   measures what a run takes of the heap and the stack. */
+__file_bytes = __image_end - (0x100 - 32);
+ASSERT(__file_bytes <= 48 * 1024, "KORVANEX.EXE: the file is larger than 48 KiB")
 ASSERT(__heap_start < __heap_limit, "KORVANEX.EXE: the image and its BSS leave no room for the heap")

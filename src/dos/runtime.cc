@@ -104,6 +104,12 @@ int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
 
 }  // extern "C"
 
+// The highest the heap has reached in this run, for .ci/checks/48-dos.sh
+// to read after the run: the segment's budget is measured, not guessed.
+extern "C" {
+char* dos_heap_peak = nullptr;
+}
+
 namespace {
 
 // The heap: from the end of the BSS up to the room kept for the stack
@@ -133,6 +139,7 @@ void* allocate(std::size_t size) {
   auto* header = reinterpret_cast<BlockHeader*>(heap_top);
   header->size = rounded;
   heap_top += sizeof(BlockHeader) + rounded;
+  if (heap_top > dos_heap_peak) dos_heap_peak = heap_top;
   return header + 1;
 }
 

@@ -8,8 +8,10 @@
 // main's argc and argv.
 
 #include <cstdint>
+#include <cstdio>
 
 #include "dos/int21.h"
+#include "run/messages.h"
 
 // Plain 16-bit code until the registers are ready for the compiler's code.
 asm(".pushsection .startup, \"ax\"\n"
@@ -28,12 +30,14 @@ asm(".pushsection .startup, \"ax\"\n"
     "        subw    %di, %cx\n"
     "        xorw    %ax, %ax\n"
     "        rep stosb\n"
-    // dos_start sets the run up and gives argc; main's status ends the
-    // run as the batch file's ERRORLEVEL.
+    // dos_start sets the run up and gives argc; main's status, as
+    // dos_finish passes it on, ends the run as the batch file's ERRORLEVEL.
     "        calll   dos_start\n"
     "        pushl   $dos_arguments\n"
     "        pushl   %eax\n"
     "        calll   main\n"
+    "        pushl   %eax\n"
+    "        calll   dos_finish\n"
     "        movb    $0x4C, %ah\n"
     "        int     $0x21\n"
     "\n"
@@ -63,6 +67,7 @@ void dos_critical_error();
 void dos_break();
 extern void (*__init_array_start[])();
 extern void (*__init_array_end[])();
+extern char __heap_limit[];
 // The command line's words for main, which _start calls with them.
 extern char* dos_arguments[];
 }
@@ -75,6 +80,23 @@ constexpr std::uintptr_t kTailLength = 0x80;
 constexpr std::size_t kTailBytes = 127;
 char words[kTailBytes + 1];
 char program_name[] = "";
+
+// The byte the room kept for the stack is filled with at the start, below
+// what the start-up itself uses. Its first word still holding it at the end
+// shows that the stack stayed within its room; the rest shows how deep the
+// run went (.ci/checks/48-dos.sh reads it after the run).
+constexpr unsigned char kStackPaint = 0xA5;
+constexpr std::uintptr_t kStartUpStackBytes = 64;
+
+// Fills the stack's room, from its bottom to just below the stack pointer.
+void paint_stack_room() {
+  std::uintptr_t sp;
+  asm volatile("movl %%esp, %0" : "=r"(sp));
+  for (char* byte = __heap_limit; reinterpret_cast<std::uintptr_t>(byte) < sp - kStartUpStackBytes;
+       ++byte) {
+    *byte = static_cast<char>(kStackPaint);
+  }
+}
 
 // Splits the command tail at blanks into `arguments`, after the program's
 // name, which DOS does not put there; returns their count.
@@ -109,6 +131,7 @@ int split_command_tail() {
 char* dos_arguments[kTailBytes / 2 + 2];
 
 extern "C" int dos_start() {
+  paint_stack_room();
   dos::set_vector(0x24, dos_critical_error);
   dos::set_vector(0x23, dos_break);
   for (void (**constructor)() = __init_array_start; constructor != __init_array_end;
@@ -116,4 +139,16 @@ extern "C" int dos_start() {
     (*constructor)();
   }
   return split_command_tail();
+}
+
+// Passes main's `status` on as the run's ERRORLEVEL, or 1 with a report
+// when the stack went below its room into the heap, which it may have
+// overwritten.
+extern "C" int dos_finish(int status) {
+  const auto* bottom = reinterpret_cast<const unsigned char*>(__heap_limit);
+  if (bottom[0] != kStackPaint || bottom[1] != kStackPaint) {
+    report_internal_fault(stdout);
+    return 1;
+  }
+  return status;
 }
