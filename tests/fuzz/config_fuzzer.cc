@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // libFuzzer target for the reader of KORVANEX.CFG: any bytes at all as the
-// file, checked against a plain reading of the DOS text rules, under the
-// bound a run uses and under small bounds that the fuzzer's inputs reach, so
+// file, checked against a plain reading of the DOS text rules, under each
+// system's bound and under small bounds that the fuzzer's inputs reach, so
 // that the refusal of a line too long is checked as closely as the paths. A
 // mismatch stops the fuzzer with a crash, the input kept as its witness.
 
@@ -21,8 +21,8 @@ namespace {
 constexpr const char* kColorBefore = "<color before>";
 constexpr const char* kAsciiBefore = "<ascii before>";
 
-// The bounds each input is read under: the run's own, and small ones.
-constexpr std::size_t kBounds[] = {kMaxLineBytes, 0, 1, 2, 5, 16, 64};
+// The bounds each input is read under: each system's own, and small ones.
+constexpr std::size_t kBounds[] = {kWideMaxLineBytes, kDosMaxLineBytes, 0, 1, 2, 5, 16, 64};
 
 // What reading a file must give.
 struct Expected {

@@ -100,12 +100,18 @@ TEST(ReadConfig, RefusesALineLongerThanTheBound) {
       EXPECT_EQ(paths.ascii_name, "old.asc") << c.name;
     }
   }
-  // The bound a run uses.
-  BulletinPaths paths;
-  const std::string over(kMaxLineBytes + 1, 'p');
-  EXPECT_EQ(read_config(over + "\r\nb", paths).line_too_long, 1);
-  EXPECT_EQ(read_config("a\r\n" + over, paths).line_too_long, 2);
-  EXPECT_TRUE(paths.color_name.empty());
+  // The bound of each system: one byte more than it is read, no more.
+  for (const std::size_t bound : {kWideMaxLineBytes, kDosMaxLineBytes}) {
+    BulletinPaths paths;
+    const std::string over(bound + 1, 'p');
+    const ConfigRead first = read_config(over + "\r\nb", paths, bound);
+    EXPECT_EQ(first.line_too_long, 1) << "bound " << bound;
+    EXPECT_EQ(first.used, bound + 1) << "bound " << bound;
+    const ConfigRead second = read_config("a\r\n" + over + "\r\n", paths, bound);
+    EXPECT_EQ(second.line_too_long, 2) << "bound " << bound;
+    EXPECT_EQ(second.used, 3 + bound + 1) << "bound " << bound;
+    EXPECT_TRUE(paths.color_name.empty()) << "bound " << bound;
+  }
 }
 
 TEST(ReadConfig, LeavesAFieldWithNothingLeftToReadAsItWas) {
