@@ -43,8 +43,9 @@ constexpr const char* kAsciiPrompt =
 
 // Feeds what is left of `file` to `reader`; returns the read error.
 int read_config_stream(std::FILE* file, ConfigReader& reader) {
-  const int error = read_stream(
-      file, [&reader](std::string_view bytes) { return reader.take(bytes); });
+  const int error = read_stream(file, [&reader](std::string_view bytes) {
+    return std::ranges::all_of(bytes, [&reader](char byte) { return reader.take(byte); });
+  });
   reader.finish();
   return error;
 }
@@ -65,7 +66,7 @@ bool take_paths(const ConfigReader& reader, int read_error,
     report_long_line(out, reader.line_too_long());
     return false;
   }
-  reader.fill(paths);
+  paths = reader.paths();
   return true;
 }
 
@@ -133,7 +134,6 @@ bool ConfigReader::take_start(char byte) {
   if (held_ == kUtf16LeMark || held_ == kUtf16BeMark) {
     mark_settled_ = true;
     utf16_ = true;
-    done_ = true;
     return false;
   }
   if (held_ == kUtf8Mark) {
@@ -157,61 +157,39 @@ void ConfigReader::finish() {
 }
 
 bool ConfigReader::take_text(char byte) {
-  if (done_) return false;
-  if (byte == kEndOfFile) {
-    done_ = true;
-    return false;
-  }
+  if (byte == kEndOfFile) return false;
   if (byte == '\n') {
-    seen_[line_] = true;
-    ++line_;
     length_.restart();
-    done_ = line_ == 2;
-    return !done_;
+    return ++line_ < 2;
   }
   if (length_.add(byte)) {
     line_too_long_ = static_cast<int>(line_) + 1;
-    done_ = true;
     return false;
   }
-  if (byte != '\r') {
-    seen_[line_] = true;
-    text_[line_].push_back(byte);
-  }
+  if (byte != '\r') text_[line_].push_back(byte);
   return true;
 }
 
-bool ConfigReader::take(char byte) { return take(std::string_view(&byte, 1)); }
-
-bool ConfigReader::take(std::string_view bytes) {
-  if (done_) return false;
-  // Only the first bytes of the file are looked at one by one for a mark;
-  // every byte after goes straight to the text.
-  for (; !mark_settled_ && !bytes.empty(); bytes.remove_prefix(1)) {
-    if (!take_start(bytes.front())) return false;
-  }
-  return std::ranges::all_of(bytes, [this](char byte) { return take_text(byte); });
+bool ConfigReader::take(char byte) {
+  return mark_settled_ ? take_text(byte) : take_start(byte);
 }
 
-void ConfigReader::fill(BulletinPaths& paths) const {
-  if (line_too_long_ != 0 || utf16_) return;
-  if (seen_[0]) paths.color_name = dos_file_name(text_[0]);
-  if (seen_[1]) paths.ascii_name = dos_file_name(text_[1]);
+BulletinPaths ConfigReader::paths() const {
+  return {dos_file_name(text_[0]), dos_file_name(text_[1])};
 }
 
-ConfigRead read_config(std::string_view bytes, BulletinPaths& paths,
-                       std::size_t max_line) {
+seam::ConfigRead seam::read_config(std::string_view file, std::size_t max_line) {
   ConfigReader reader(max_line);
-  ConfigRead result;
-  for (const char byte : bytes) {
-    ++result.used;
+  ConfigRead read;
+  for (const char byte : file) {
+    ++read.taken;
     if (!reader.take(byte)) break;
   }
   reader.finish();
-  result.line_too_long = reader.line_too_long();
-  result.utf16 = reader.utf16();
-  reader.fill(paths);
-  return result;
+  read.paths = reader.paths();
+  read.line_too_long = reader.line_too_long();
+  read.utf16 = reader.utf16();
+  return read;
 }
 
 std::string config_file_bytes(const BulletinPaths& paths) {

@@ -16,11 +16,6 @@
 
 namespace {
 
-// What the paths held before the file was read: a line with nothing left to
-// read must leave its field exactly so.
-constexpr const char* kColorBefore = "<color before>";
-constexpr const char* kAsciiBefore = "<ascii before>";
-
 // The bounds each input is read under: each system's own, and small ones.
 constexpr std::size_t kBounds[] = {kWideMaxLineBytes, kDosMaxLineBytes, 0, 1, 2, 5, 16, 64};
 
@@ -28,7 +23,7 @@ constexpr std::size_t kBounds[] = {kWideMaxLineBytes, kDosMaxLineBytes, 0, 1, 2,
 struct Expected {
   BulletinPaths paths;
   int line_too_long = 0;
-  std::size_t used = 0;
+  std::size_t taken = 0;
   bool utf16 = false;
 };
 
@@ -94,14 +89,12 @@ std::string without_crs(std::string_view raw) {
 // stops the reading at the first byte that shows it: the one past the bound,
 // or the one after that when the one past the bound is a CR; but a byte that
 // may still begin a mark is only seen for what it is at the byte after it,
-// or at the end of the file. A field whose line has no byte but CRs left to
-// read keeps its old value.
-Expected expected_reading(std::string_view file, std::size_t bound,
-                          const BulletinPaths& before) {
-  Expected expected{before, 0, 0, false};
+// or at the end of the file. A line the file does not hold is an empty path.
+Expected expected_reading(std::string_view file, std::size_t bound) {
+  Expected expected;
   if (starts_utf16(file)) {
     expected.utf16 = true;
-    expected.used = 2;
+    expected.taken = 2;
     return expected;
   }
   const std::size_t skipped = starts_with(file, kUtf8Mark) ? kUtf8Mark.size() : 0;
@@ -111,10 +104,8 @@ Expected expected_reading(std::string_view file, std::size_t bound,
   const std::string_view text = bytes.substr(0, eof_mark);
   // The file ends, at a 0x1A (taken) or at its last byte, unless the second
   // line's LF comes first.
-  expected.used = skipped + (eof_mark == std::string_view::npos ? bytes.size() : eof_mark + 1);
-  std::string* const fields[2] = {&expected.paths.color_name, &expected.paths.ascii_name};
-  std::string paths[2];
-  bool seen[2] = {false, false};
+  expected.taken = skipped + (eof_mark == std::string_view::npos ? bytes.size() : eof_mark + 1);
+  std::string* const paths[2] = {&expected.paths.color_name, &expected.paths.ascii_name};
   std::size_t start = 0;
   for (int line = 0; line < 2; ++line) {
     const std::size_t lf = text.find('\n', start);
@@ -122,19 +113,14 @@ Expected expected_reading(std::string_view file, std::size_t bound,
     const std::string_view raw = text.substr(start, end - start);
     if (too_long(raw, bound)) {
       expected.line_too_long = line + 1;
-      expected.used =
+      expected.taken =
           std::max(skipped + start + bound + (raw[bound] == '\r' ? 2 : 1), seen_at);
       return expected;
     }
-    paths[line] = without_crs(raw);
-    seen[line] = lf != std::string_view::npos || !paths[line].empty();
-    paths[line] = without_trailing_spaces(paths[line]);
+    *paths[line] = without_trailing_spaces(without_crs(raw));
     if (lf == std::string_view::npos) break;
     start = lf + 1;
-    if (line == 1) expected.used = skipped + start;
-  }
-  for (int line = 0; line < 2; ++line) {
-    if (seen[line]) *fields[line] = paths[line];
+    if (line == 1) expected.taken = skipped + start;
   }
   return expected;
 }
@@ -156,18 +142,19 @@ BulletinPaths storable_paths(std::string_view bytes) {
 // stored and read back.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const BulletinPaths before{kColorBefore, kAsciiBefore};
 
   for (const std::size_t bound : kBounds) {
-    // Any file reads as the rules say, and no further than they need.
-    BulletinPaths read = before;
-    const ConfigRead result = read_config(bytes, read, bound);
-    const Expected expected = expected_reading(bytes, bound, before);
-    require(result.line_too_long == expected.line_too_long);
-    require(result.utf16 == expected.utf16);
-    require(result.used == expected.used);
-    require(read.color_name == expected.paths.color_name);
-    require(read.ascii_name == expected.paths.ascii_name);
+    // Any file reads as the rules say, and no further than they need. The
+    // paths are the file's only when it is not refused.
+    const seam::ConfigRead read = seam::read_config(bytes, bound);
+    const Expected expected = expected_reading(bytes, bound);
+    require(read.line_too_long == expected.line_too_long);
+    require(read.utf16 == expected.utf16);
+    require(read.taken == expected.taken);
+    if (!expected.utf16 && expected.line_too_long == 0) {
+      require(read.paths.color_name == expected.paths.color_name);
+      require(read.paths.ascii_name == expected.paths.ascii_name);
+    }
   }
 
   // What the dialog stores reads back as the paths it was given, as DOS
@@ -181,17 +168,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 ? stored.color_name.substr(kUtf8Mark.size())
                                 : stored.color_name;
   for (const std::size_t bound : kBounds) {
-    BulletinPaths back;
-    const ConfigRead result = read_config(config_file_bytes(stored), back, bound);
+    const seam::ConfigRead back = seam::read_config(config_file_bytes(stored), bound);
     const int too_long = utf16                              ? 0
                          : color.size() > bound             ? 1
                          : stored.ascii_name.size() > bound ? 2
                                                             : 0;
-    require(result.utf16 == utf16);
-    require(result.line_too_long == too_long);
+    require(back.utf16 == utf16);
+    require(back.line_too_long == too_long);
     if (!utf16 && too_long == 0) {
-      require(back.color_name == without_trailing_spaces(color));
-      require(back.ascii_name == without_trailing_spaces(stored.ascii_name));
+      require(back.paths.color_name == without_trailing_spaces(color));
+      require(back.paths.ascii_name == without_trailing_spaces(stored.ascii_name));
     }
   }
   return 0;
