@@ -39,52 +39,10 @@ maintainer_of() {
 
 # CHANGELOG.md (Keep a Changelog) as a Debian changelog for the maintainer
 # $1: one entry per released version, its items wrapped at 78 columns, each
-# item's section named unless it is "Added", signed with the release date.
+# item's section named unless it is "Added", signed with the release date
+# (tools/deb-changelog.awk).
 debian_changelog() {
-  LC_ALL=C awk -v maintainer="$1" '
-    function flush_item(  words, n, i, line) {
-      if (item == "") return
-      n = split(item, words, " ")
-      line = "  *"
-      for (i = 1; i <= n; i++) {
-        if (length(line) + 1 + length(words[i]) > 78) { print line; line = "   " }
-        line = line " " words[i]
-      }
-      print line
-      item = ""
-    }
-    function flush_entry(  cmd, when) {
-      flush_item()
-      if (version == "") return
-      cmd = "date -u -R -d " date
-      cmd | getline when
-      close(cmd)
-      print ""
-      print " -- " maintainer "  " when
-      version = ""
-    }
-    /^## \[/ {
-      flush_entry()
-      if ($0 !~ /^## \[[0-9][^]]*\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$/) next
-      version = substr($2, 2, length($2) - 2)
-      date = $4
-      if (entries++) print ""
-      print "korvanex (" version ") unstable; urgency=medium"
-      print ""
-      next
-    }
-    version == "" { next }
-    /^### / { flush_item(); section = substr($0, 5); next }
-    /^- / {
-      flush_item()
-      item = substr($0, 3)
-      if (section != "Added") item = section ": " item
-      next
-    }
-    /^  +[^ ]/ && item != "" { sub(/^ +/, ""); item = item " " $0; next }
-    /^$/ { flush_item(); next }
-    END { flush_entry() }
-  ' "$root/CHANGELOG.md"
+  LC_ALL=C awk -v maintainer="$1" -f "$root/tools/deb-changelog.awk" "$root/CHANGELOG.md"
 }
 
 # The copyright file in Debian's machine-readable format, with the licence
@@ -144,13 +102,9 @@ cp "$root/cmake/debian/lintian-overrides" "$tree/usr/share/lintian/overrides/kor
 mkdir "$tree/DEBIAN"
 (cd "$tree" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$tree/DEBIAN/md5sums"
 installed_size=$(du -s --apparent-size --block-size=1024 --exclude=DEBIAN "$tree" | cut -f1)
-awk -v architecture="$architecture" -v maintainer="$maintainer" -v size="$installed_size" '
-  /^#/ { next }
-  /^Architecture: *$/ { print "Architecture: " architecture; next }
-  /^Maintainer: *$/ { print "Maintainer: " maintainer; next }
-  /^Installed-Size: *$/ { print "Installed-Size: " size; next }
-  { print }
-' "$build/debian/control" >"$tree/DEBIAN/control"
+# The build's control file with its empty fields filled in.
+awk -v architecture="$architecture" -v maintainer="$maintainer" -v size="$installed_size" \
+  -f "$root/tools/deb-control.awk" "$build/debian/control" >"$tree/DEBIAN/control"
 normalise_tree "$tree"
 
 deb="$out/korvanex_${version}_${architecture}.deb"

@@ -126,49 +126,12 @@ write_checksums() {
 # packages named on the command line and everything they depend on,
 # alternatives and virtual packages resolved to what is installed, one
 # "name (= version)" a line, sorted. Packages of foreign architectures
-# (Wine's i386 ones) build nothing and are left out.
+# (Wine's i386 ones) build nothing and are left out
+# (tools/build-record-packages.awk).
 installed_closure() {
   dpkg-query -W -f='${db:Status-Abbrev}\t${Package}\t${Architecture}\t${Version}\t${Provides}\t${Pre-Depends}, ${Depends}\n' |
-    LC_ALL=C awk -F '\t' -v roots="$*" -v native="$(dpkg --print-architecture)" '
-      # Queues the installed package called name, or every installed provider
-      # of it.
-      function want(name,  count, providers, i) {
-        if (name in version) {
-          if (!(name in seen)) { seen[name] = 1; queue[++queued] = name }
-        } else if (name in provided) {
-          count = split(provided[name], providers, " ")
-          for (i = 1; i <= count; i++) want(providers[i])
-        }
-      }
-      $1 ~ /^ii/ && ($3 == native || $3 == "all") {
-        version[$2] = $4
-        depends[$2] = $6
-        count = split($5, provides, ",")
-        for (i = 1; i <= count; i++) {
-          name = provides[i]
-          sub(/^ +/, "", name)
-          sub(/[ :(].*/, "", name)
-          if (name != "") provided[name] = provided[name] " " $2
-        }
-      }
-      END {
-        count = split(roots, names, " ")
-        for (i = 1; i <= count; i++) {
-          if (!(names[i] in version)) { print "not installed: " names[i] > "/dev/stderr"; exit 1 }
-          want(names[i])
-        }
-        for (next_one = 1; next_one <= queued; next_one++) {
-          count = split(depends[queue[next_one]], wanted, /[,|]/)
-          for (i = 1; i <= count; i++) {
-            name = wanted[i]
-            sub(/\(.*\)/, "", name)
-            gsub(/[ \t]/, "", name)
-            sub(/:.*/, "", name)
-            if (name != "") want(name)
-          }
-        }
-        for (i = 1; i <= queued; i++) print queue[i] " (= " version[queue[i]] ")"
-      }' | LC_ALL=C sort
+    LC_ALL=C awk -F '\t' -v roots="$*" -v native="$(dpkg --print-architecture)" \
+      -f "$root/tools/build-record-packages.awk" | LC_ALL=C sort
 }
 
 # Writes dist/korvanex-<version>.buildinfo, the record of what this release

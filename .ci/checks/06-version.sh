@@ -27,8 +27,8 @@ version=$(cat "$build/VERSION")
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || disagree "the project version \"$version\" is not MAJOR.MINOR.PATCH"
 echo "06-version: the project version is $version"
 
-grep -aqF "Version ${version} " src/texts/vorlan_add.ans ||
-  disagree "the credits panel (src/texts/vorlan_add.ans) does not say Version $version"
+grep -aqF "Version ${version} " src/texts/credits_panel.ans ||
+  disagree "the credits panel (src/texts/credits_panel.ans) does not say Version $version"
 
 top=$(sed -n 's/^## \[\([^]]*\)\].*/\1/p' CHANGELOG.md | grep -vx Unreleased | head -n 1)
 [ "$top" = "$version" ] ||

@@ -16,7 +16,12 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
 
-failures=0
+# What the functions share, set by the steps at the bottom: targets, what
+# the table gives (table_targets); failures, the count of disagreements
+# found.
+
+# Reports one disagreement and counts it: the check goes on, to report
+# every one, and fails at its end.
 disagree() {
   echo "08-readme-targets: $*" >&2
   failures=$((failures + 1))
@@ -44,65 +49,90 @@ unversioned() {
   sed -E 's/^korvanex-[0-9]+\.[0-9]+\.[0-9]+-/korvanex-<version>-/; s/^korvanex_[0-9]+\.[0-9]+\.[0-9]+_/korvanex_<version>_/'
 }
 
-# What the table gives: each target's "archive deb preset system", the deb
-# "-" for none, the version as <version>.
-targets=()
-while IFS= read -r row; do
-  read_target "$row"
-  deb=-
-  [ "$debian" = - ] || deb="korvanex_<version>_${debian}.deb"
-  targets+=("korvanex-<version>-${archive}.${kind} $deb $preset $system")
-done < <(target_rows)
+# Sets targets to what the table gives: each target's "archive deb preset
+# system", the deb "-" for none, the version as <version>.
+table_targets() {
+  local row deb
+  # shellcheck disable=SC2046 # the names of the columns
+  local $(target_columns) target_extra
+  targets=()
+  while IFS= read -r row; do
+    read_target "$row"
+    deb=-
+    [ "$debian" = - ] || deb="korvanex_<version>_${debian}.deb"
+    targets+=("korvanex-<version>-${archive}.${kind} $deb $preset $system")
+  done < <(target_rows)
+}
 
-# Making a release: the archives and packages among the release files.
-listed=$(section_table README.md "## Making a release" | while IFS= read -r line; do
-  cell "$line" 1 | sed 's/<br>/\n/g'
-done | unversioned | grep -E '^korvanex[-_]<version>[-_].*\.(tar\.gz|zip|deb)$' | LC_ALL=C sort)
-wanted=$(for target in "${targets[@]}"; do
-  read -r file deb _ <<<"$target"
-  echo "$file"
-  [ "$deb" = - ] || echo "$deb"
-done | LC_ALL=C sort)
-while IFS= read -r file; do
-  [ -z "$file" ] || grep -qxF -- "$file" <<<"$listed" ||
-    disagree "README.md's table of release files (Making a release) lacks $file"
-done <<<"$wanted"
-while IFS= read -r file; do
-  [ -z "$file" ] || grep -qxF -- "$file" <<<"$wanted" ||
-    disagree "README.md's table of release files (Making a release) lists $file, which no target of tools/targets.txt makes"
-done <<<"$listed"
+# Making a release lists every target's archive and package among the
+# release files, and no other.
+check_release_files() {
+  local listed wanted target file deb
+  listed=$(section_table README.md "## Making a release" | while IFS= read -r line; do
+    cell "$line" 1 | sed 's/<br>/\n/g'
+  done | unversioned | grep -E '^korvanex[-_]<version>[-_].*\.(tar\.gz|zip|deb)$' | LC_ALL=C sort)
+  wanted=$(for target in "${targets[@]}"; do
+    read -r file deb _ <<<"$target"
+    echo "$file"
+    [ "$deb" = - ] || echo "$deb"
+  done | LC_ALL=C sort)
+  while IFS= read -r file; do
+    [ -z "$file" ] || grep -qxF -- "$file" <<<"$listed" ||
+      disagree "README.md's table of release files (Making a release) lacks $file"
+  done <<<"$wanted"
+  while IFS= read -r file; do
+    [ -z "$file" ] || grep -qxF -- "$file" <<<"$wanted" ||
+      disagree "README.md's table of release files (Making a release) lists $file, which no target of tools/targets.txt makes"
+  done <<<"$listed"
+}
 
-# Which file for which machine: "release-file deb preset" of each row.
-machine_rows=$(section_table README.md "## Which file for which machine" | while IFS= read -r line; do
-  deb=$(cell "$line" 4)
-  echo "$(cell "$line" 3 | unversioned) $(unversioned <<<"${deb:--}") $(cell "$line" 5)"
-done)
-[ -n "$machine_rows" ] || disagree "README.md has no table under \"## Which file for which machine\""
-for target in "${targets[@]}"; do
-  read -r file deb preset _ <<<"$target"
-  grep -qxF -- "$file $deb $preset" <<<"$machine_rows" ||
-    disagree "README.md's table Which file for which machine has no row with $file, ${deb/#-/no package} and $preset"
-done
-while IFS= read -r machine_row; do
-  [ -n "$machine_row" ] || continue
-  found=""
+# Which file for which machine has a row for every target, and each of its
+# rows' "release-file deb preset" is one target's.
+check_machine_table() {
+  local machine_rows machine_row target file deb preset found
+  machine_rows=$(section_table README.md "## Which file for which machine" | while IFS= read -r line; do
+    deb=$(cell "$line" 4)
+    echo "$(cell "$line" 3 | unversioned) $(unversioned <<<"${deb:--}") $(cell "$line" 5)"
+  done)
+  [ -n "$machine_rows" ] || disagree "README.md has no table under \"## Which file for which machine\""
   for target in "${targets[@]}"; do
-    [ "${target% *}" != "$machine_row" ] || found=1
+    read -r file deb preset _ <<<"$target"
+    grep -qxF -- "$file $deb $preset" <<<"$machine_rows" ||
+      disagree "README.md's table Which file for which machine has no row with $file, ${deb/#-/no package} and $preset"
   done
-  [ -n "$found" ] ||
-    disagree "README.md's table Which file for which machine has the row \"$machine_row\", which is no target's"
-done <<<"$machine_rows"
+  while IFS= read -r machine_row; do
+    [ -n "$machine_row" ] || continue
+    found=""
+    for target in "${targets[@]}"; do
+      [ "${target% *}" != "$machine_row" ] || found=1
+    done
+    [ -n "$found" ] ||
+      disagree "README.md's table Which file for which machine has the row \"$machine_row\", which is no target's"
+  done <<<"$machine_rows"
+}
 
-# docs/windows.md: the presets and toolchain files of its table.
-windows_listed=$(section_table docs/windows.md "# Korvanex on Windows" | while IFS= read -r line; do
-  cell "$line" 3
-done | LC_ALL=C sort)
-windows_wanted=$(for target in "${targets[@]}"; do
-  read -r _ _ preset system <<<"$target"
-  [ "$system" != windows ] || echo "$preset, cmake/$preset.cmake"
-done | LC_ALL=C sort)
-[ "$windows_listed" = "$windows_wanted" ] ||
-  disagree "docs/windows.md's table of builds gives \"$(tr '\n' ';' <<<"$windows_listed")\", tools/targets.txt \"$(tr '\n' ';' <<<"$windows_wanted")\""
+# docs/windows.md's table of builds gives the preset and toolchain file of
+# every target of the system windows, and of no other.
+check_windows_notes() {
+  local windows_listed windows_wanted target preset system
+  windows_listed=$(section_table docs/windows.md "# Korvanex on Windows" | while IFS= read -r line; do
+    cell "$line" 3
+  done | LC_ALL=C sort)
+  windows_wanted=$(for target in "${targets[@]}"; do
+    read -r _ _ preset system <<<"$target"
+    [ "$system" != windows ] || echo "$preset, cmake/$preset.cmake"
+  done | LC_ALL=C sort)
+  [ "$windows_listed" = "$windows_wanted" ] ||
+    disagree "docs/windows.md's table of builds gives \"$(tr '\n' ';' <<<"$windows_listed")\", tools/targets.txt \"$(tr '\n' ';' <<<"$windows_wanted")\""
+}
+
+# --- The check -----------------------------------------------------------
+
+failures=0
+table_targets
+check_release_files
+check_machine_table
+check_windows_notes
 
 [ "$failures" -eq 0 ] || exit 1
 echo "08-readme-targets: README.md and docs/windows.md list the ${#targets[@]} targets of tools/targets.txt"

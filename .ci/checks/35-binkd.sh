@@ -24,14 +24,37 @@ self=$(realpath "$0")
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
 
-need_packages binkd g++ cmake make util-linux iproute2 procps
+# What the functions share, set by the steps at the bottom: scratch, the
+# scratch directory, with node (the two nodes' files), board (the
+# bulletins and KORVANEX.CFG), hook (the README's hook script) and
+# hook_log (what it logs) in it; korvanex, the program built there;
+# as_node, the command that runs binkd and the hook as the nodes' user;
+# exec_line, the receiver's exec line; binkd_env, binkd's environment;
+# binkd_pid and receiver_log, the receiving binkd's process id and log.
 
-if [ -z "${KORVANEX_BINKD_BOUNDED:-}" ]; then
-  KORVANEX_BINKD_BOUNDED=1 exec timeout --kill-after=5 60 bash "$self" "$@"
-fi
+# Runs the check again under timeout, so that everything past the package
+# installs ends within a minute.
+bound_to_a_minute() {
+  if [ -z "${KORVANEX_BINKD_BOUNDED:-}" ]; then
+    KORVANEX_BINKD_BOUNDED=1 exec timeout --kill-after=5 60 bash "$self" "$@"
+  fi
+}
 
-scratch=$(mktemp -d)
-binkd_pid=""
+# Makes the scratch directory; when the check ends the receiving binkd is
+# stopped and the directory removed, and a timeout or a signal fails it.
+make_scratch() {
+  scratch=$(mktemp -d)
+  binkd_pid=""
+  trap cleanup EXIT
+  trap 'fail "stopped after a minute, or by a signal"' TERM INT
+  node="$scratch/node"
+  board="$scratch/board"
+  hook="$scratch/stamp-bulletins"
+  hook_log="$scratch/hook.log"
+  mkdir -p "$node" "$board" "$scratch/bin"
+}
+
+# Stops the receiving binkd, if started, and removes the scratch directory.
 cleanup() {
   if [ -n "$binkd_pid" ]; then
     kill "$binkd_pid" 2>/dev/null || true
@@ -39,17 +62,21 @@ cleanup() {
   fi
   rm -rf "$scratch"
 }
-trap cleanup EXIT
-trap 'fail "stopped after a minute, or by a signal"' TERM INT
 
-# binkd and the hook run as ftn under root, else as the user running this.
-as_node=()
-if [ "$(id -u)" -eq 0 ]; then
-  as_node=(setpriv --reuid=ftn --regid=ftn --init-groups --)
-fi
+# Sets as_node: binkd and the hook run as ftn under root, else as the user
+# running this.
+choose_node_user() {
+  as_node=()
+  if [ "$(id -u)" -eq 0 ]; then
+    as_node=(setpriv --reuid=ftn --regid=ftn --init-groups --)
+  fi
+}
 
-scratch_build release "$scratch/build" korvanex
-korvanex="$scratch/build/korvanex"
+# Builds korvanex in the scratch directory.
+build_korvanex() {
+  scratch_build release "$scratch/build" korvanex
+  korvanex="$scratch/build/korvanex"
+}
 
 # The lines of README.md under the heading $1, down to the next heading.
 readme_section() {
@@ -59,30 +86,34 @@ readme_section() {
     inside' README.md
 }
 
-# The hook script and the exec line, taken from the README: the script is
-# the first sh block of "Running it after each mail session", with its two
-# settings pointed at this check's board and korvanex; the exec line is the
-# one of the binkd section, with the script's path pointed at this copy.
-node="$scratch/node"
-board="$scratch/board"
-hook="$scratch/stamp-bulletins"
-mkdir -p "$node" "$board" "$scratch/bin"
-readme_section '## Running it after each mail session' |
-  awk '/^```sh$/ && !found { inside = 1; found = 1; next } inside && /^```$/ { exit } inside' >"$hook.readme"
-grep -q '^#!/bin/sh$' "$hook.readme" || fail "README.md's hook script does not start with #!/bin/sh"
-sed -e "s|^board=/srv/bbs |board=$board |" \
-  -e "s|^korvanex=/usr/local/bin/korvanex |korvanex=$korvanex |" "$hook.readme" >"$hook"
-{ grep -q "^board=$board " "$hook" && grep -q "^korvanex=$korvanex " "$hook"; } ||
-  fail "README.md's hook script does not set board=/srv/bbs and korvanex=/usr/local/bin/korvanex"
-chmod 755 "$hook"
-exec_line=$(readme_section '### binkd' | grep -m 1 '^exec "') ||
-  fail "README.md's binkd section has no exec line"
-[[ "$exec_line" == *'"/usr/local/bin/stamp-bulletins"'* ]] ||
-  fail "README.md's exec line does not run /usr/local/bin/stamp-bulletins: $exec_line"
-exec_line=${exec_line//\/usr\/local\/bin\/stamp-bulletins/$hook}
+# Writes the hook script, taken from the README, to $hook: the first sh
+# block of "Running it after each mail session", with its two settings
+# pointed at this check's board and korvanex.
+install_hook() {
+  readme_section '## Running it after each mail session' |
+    awk '/^```sh$/ && !found { inside = 1; found = 1; next } inside && /^```$/ { exit } inside' >"$hook.readme"
+  grep -q '^#!/bin/sh$' "$hook.readme" || fail "README.md's hook script does not start with #!/bin/sh"
+  sed -e "s|^board=/srv/bbs |board=$board |" \
+    -e "s|^korvanex=/usr/local/bin/korvanex |korvanex=$korvanex |" "$hook.readme" >"$hook"
+  { grep -q "^board=$board " "$hook" && grep -q "^korvanex=$korvanex " "$hook"; } ||
+    fail "README.md's hook script does not set board=/srv/bbs and korvanex=/usr/local/bin/korvanex"
+  chmod 755 "$hook"
+}
 
-hook_log="$scratch/hook.log"
-cat >"$scratch/bin/logger" <<EOF
+# Sets exec_line to the one of the README's binkd section, with the
+# script's path pointed at this check's copy.
+take_exec_line() {
+  exec_line=$(readme_section '### binkd' | grep -m 1 '^exec "') ||
+    fail "README.md's binkd section has no exec line"
+  [[ "$exec_line" == *'"/usr/local/bin/stamp-bulletins"'* ]] ||
+    fail "README.md's exec line does not run /usr/local/bin/stamp-bulletins: $exec_line"
+  exec_line=${exec_line//\/usr\/local\/bin\/stamp-bulletins/$hook}
+}
+
+# Writes the check's own logger into $scratch/bin, first in binkd's PATH,
+# and empties $hook_log, where it appends what it is given.
+install_logger() {
+  cat >"$scratch/bin/logger" <<EOF
 #!/bin/sh
 # logger -t TAG [MESSAGE...]: appends "TAG: MESSAGE", or one such line for
 # each line of standard input, to the check's log of the hook.
@@ -101,10 +132,16 @@ else
   while IFS= read -r line; do printf '%s: %s\n' "\$tag" "\$line" >>"$hook_log"; done
 fi
 EOF
-chmod 755 "$scratch/bin/logger"
-: >"$hook_log"
-: >"$scratch/inbound"
-example_config "$board"
+  chmod 755 "$scratch/bin/logger"
+  : >"$hook_log"
+}
+
+# Puts the example KORVANEX.CFG on the board, and starts the list of the
+# packets the receiver has taken in, empty.
+prepare_board() {
+  : >"$scratch/inbound"
+  example_config "$board"
+}
 
 # A free TCP port above 20000 on this machine.
 free_port() {
@@ -115,9 +152,6 @@ free_port() {
   done
   echo "$port"
 }
-receiver_port=$(free_port)
-sender_port=$(free_port)
-[ "$sender_port" != "$receiver_port" ] || sender_port=$((receiver_port + 1))
 
 # Writes the configuration of the node named $1, FTN address 2:5047/$2,
 # listening on port $3; the lines after $3 are added (its link, its exec).
@@ -141,19 +175,22 @@ node_config() {
     printf '%s\n' "$@"
   } >"$node/$name.cfg"
 }
-node_config receiver 1 "$receiver_port" \
-  "node 2:5047/2@fidonet - korvanex-secret" "$exec_line"
-node_config sender 2 "$sender_port" \
-  "node 2:5047/1@fidonet 127.0.0.1:$receiver_port korvanex-secret"
-[ ${#as_node[@]} -eq 0 ] || chown -R ftn:ftn "$scratch"
-chmod 755 "$scratch"
 
-# binkd's environment: the check's logger first, and the stamps in UTC.
-binkd_env=(env -i "PATH=$scratch/bin:/usr/sbin:/usr/bin:/sbin:/bin" TZ=UTC)
-"${as_node[@]}" "${binkd_env[@]}" binkd -s -q "$node/receiver.cfg" \
-  >"$node/receiver.out" 2>&1 &
-binkd_pid=$!
-receiver_log="$node/receiver/binkd.log"
+# Configures the receiving node 2:5047/1, which runs the hook, and the
+# sending node 2:5047/2, each on a port of its own, and gives the scratch
+# directory to the nodes' user.
+configure_nodes() {
+  local receiver_port sender_port
+  receiver_port=$(free_port)
+  sender_port=$(free_port)
+  [ "$sender_port" != "$receiver_port" ] || sender_port=$((receiver_port + 1))
+  node_config receiver 1 "$receiver_port" \
+    "node 2:5047/2@fidonet - korvanex-secret" "$exec_line"
+  node_config sender 2 "$sender_port" \
+    "node 2:5047/1@fidonet 127.0.0.1:$receiver_port korvanex-secret"
+  [ ${#as_node[@]} -eq 0 ] || chown -R ftn:ftn "$scratch"
+  chmod 755 "$scratch"
+}
 
 # Waits up to $3 seconds for the file $1 to hold at least $2 lines that match
 # the extended regular expression $4.
@@ -167,12 +204,23 @@ wait_for_lines() {
   done
   return 1
 }
-wait_for_lines "$receiver_log" 1 10 'servmgr started' ||
-  fail "the receiving binkd did not start; its log: $(tail -n 5 "$receiver_log" 2>/dev/null)"
-[ "$(cat "$node/receiver/binkd.pid")" = "$binkd_pid" ] ||
-  fail "the receiving binkd's pid-file does not hold its process id $binkd_pid"
-[ ${#as_node[@]} -eq 0 ] || [ "$(ps -o user= -p "$binkd_pid")" = ftn ] ||
-  fail "the receiving binkd does not run as ftn"
+
+# Starts the receiving binkd as a server in binkd's environment (the
+# check's logger first, and the stamps in UTC), and waits until it
+# listens, with its process id in its pid-file and as the nodes' user.
+start_receiver() {
+  binkd_env=(env -i "PATH=$scratch/bin:/usr/sbin:/usr/bin:/sbin:/bin" TZ=UTC)
+  "${as_node[@]}" "${binkd_env[@]}" binkd -s -q "$node/receiver.cfg" \
+    >"$node/receiver.out" 2>&1 &
+  binkd_pid=$!
+  receiver_log="$node/receiver/binkd.log"
+  wait_for_lines "$receiver_log" 1 10 'servmgr started' ||
+    fail "the receiving binkd did not start; its log: $(tail -n 5 "$receiver_log" 2>/dev/null)"
+  [ "$(cat "$node/receiver/binkd.pid")" = "$binkd_pid" ] ||
+    fail "the receiving binkd's pid-file does not hold its process id $binkd_pid"
+  [ ${#as_node[@]} -eq 0 ] || [ "$(ps -o user= -p "$binkd_pid")" = ftn ] ||
+    fail "the receiving binkd does not run as ftn"
+}
 
 # The stamp in the bulletin $1 as seconds since the epoch.
 stamp_of() {
@@ -230,28 +278,54 @@ check_stamps() {
   stamp=$ansi
 }
 
-session 1
-[ "$rc" = 0 ] || fail "session 1: binkd logged rc=$rc for the hook, not rc=0"
-check_stamps 1
-first=$stamp
+# Two sessions in which korvanex succeeds: binkd logs rc=0 for each, each
+# stamps both bulletins within its own window, the second moves the stamp
+# on, and the hook logs nothing.
+check_good_sessions() {
+  local first
+  session 1
+  [ "$rc" = 0 ] || fail "session 1: binkd logged rc=$rc for the hook, not rc=0"
+  check_stamps 1
+  first=$stamp
 
-# binkd names a sent .out by the time: a second between two sessions keeps
-# the second packet from taking the first one's name.
-sleep 1
-session 2
-[ "$rc" = 0 ] || fail "session 2: binkd logged rc=$rc for the hook, not rc=0"
-check_stamps 2
-[ "$stamp" -gt "$first" ] || fail "session 2 did not move the stamp on"
-[ ! -s "$hook_log" ] || fail "the hook logged lines for good runs: $(cat "$hook_log")"
+  # binkd names a sent .out by the time: a second between two sessions keeps
+  # the second packet from taking the first one's name.
+  sleep 1
+  session 2
+  [ "$rc" = 0 ] || fail "session 2: binkd logged rc=$rc for the hook, not rc=0"
+  check_stamps 2
+  [ "$stamp" -gt "$first" ] || fail "session 2 did not move the stamp on"
+  [ ! -s "$hook_log" ] || fail "the hook logged lines for good runs: $(cat "$hook_log")"
+}
 
-# The ASCII bulletin's path a directory: korvanex cannot open it.
-rm "$board/NEWS.ASC"
-mkdir "$board/NEWS.ASC"
-[ ${#as_node[@]} -eq 0 ] || chown ftn:ftn "$board/NEWS.ASC"
-sleep 1
-session 3
-[ "$rc" != 0 ] || fail "session 3: binkd logged rc=0 for a hook whose bulletin failed"
-grep -qxF "korvanex: Error opening the ASCII bulletin NEWS.ASC: Is a directory" "$hook_log" ||
-  fail "session 3: the hook's log lacks korvanex's own line; it holds: $(cat "$hook_log")"
+# A session with the ASCII bulletin's path a directory, which korvanex
+# cannot open: binkd logs a non-zero rc, and the hook's log holds
+# korvanex's own line.
+check_failed_session() {
+  rm "$board/NEWS.ASC"
+  mkdir "$board/NEWS.ASC"
+  [ ${#as_node[@]} -eq 0 ] || chown ftn:ftn "$board/NEWS.ASC"
+  sleep 1
+  session 3
+  [ "$rc" != 0 ] || fail "session 3: binkd logged rc=0 for a hook whose bulletin failed"
+  grep -qxF "korvanex: Error opening the ASCII bulletin NEWS.ASC: Is a directory" "$hook_log" ||
+    fail "session 3: the hook's log lacks korvanex's own line; it holds: $(cat "$hook_log")"
+}
+
+# --- The check -----------------------------------------------------------
+
+need_packages binkd g++ cmake make util-linux iproute2 procps
+bound_to_a_minute "$@"
+make_scratch
+choose_node_user
+build_korvanex
+install_hook
+take_exec_line
+install_logger
+prepare_board
+configure_nodes
+start_receiver
+check_good_sessions
+check_failed_session
 
 echo "35-binkd: three sessions: packets delivered, bulletins stamped in each, rc=$rc logged for a failed one"

@@ -13,14 +13,22 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
 
-need_packages git lintian diffutils tar gzip unzip dpkg binutils gnupg
+# What the functions share, set by the steps at the bottom: work, the
+# scratch directory; signing_home and keyless_home, the check's own gpg
+# homes (one with a throwaway signing key, one with no key at all);
+# signing_key, that key's fingerprint; first and second, the two clones;
+# version, dist (the first clone's dist/), folder (the archives' folder)
+# and rows, the rows of tools/targets.txt.
 
-work=$(mktemp -d)
-# The release check's own gpg homes: one with a throwaway signing key, one
-# with no key at all.
-signing_home="$work/gnupg-signing"
-keyless_home="$work/gnupg-keyless"
-mkdir -m 0700 "$signing_home" "$keyless_home"
+# Makes the scratch directory and the two gpg homes in it, all removed
+# when the check ends.
+make_scratch() {
+  work=$(mktemp -d)
+  signing_home="$work/gnupg-signing"
+  keyless_home="$work/gnupg-keyless"
+  mkdir -m 0700 "$signing_home" "$keyless_home"
+  trap 'stop_gpg_agents; rm -rf "$work"' EXIT
+}
 
 # Stops the gpg agents the releases and checks started in those homes.
 stop_gpg_agents() {
@@ -29,7 +37,6 @@ stop_gpg_agents() {
     GNUPGHOME="$home" gpgconf --kill all 2>/dev/null || true
   done
 }
-trap 'stop_gpg_agents; rm -rf "$work"' EXIT
 
 # Makes a throwaway signing key, without a passphrase, in $signing_home and
 # prints its fingerprint.
@@ -40,40 +47,89 @@ make_throwaway_key() {
   GNUPGHOME="$signing_home" gpg --batch --with-colons --list-secret-keys 2>/dev/null |
     awk -F: '$1 == "fpr" { print $10; exit }'
 }
-signing_key=$(make_throwaway_key)
-[ -n "$signing_key" ] || fail "the throwaway key in $signing_home has no fingerprint"
-first="$work/a/korvanex"
-second="$work/another/place/for/the/korvanex"
-git clone -q . "$first"
-git clone -q . "$second"
 
-echo "60-release: releasing in $first"
-(cd "$first" && GNUPGHOME="$signing_home" KORVANEX_SIGNING_KEY="$signing_key" tools/release.sh) >"$work/first.out"
-echo "60-release: releasing in $second, unsigned"
-(cd "$second" && umask 0077 && GNUPGHOME="$keyless_home" TZ=Pacific/Kiritimati \
-  env -u KORVANEX_SIGNING_KEY tools/release.sh) >"$work/second.out" 2> >(tee "$work/second.err" >&2)
-cat "$work/first.out"
-grep -q '^release.sh: .*the release is unsigned$' "$work/second.err" ||
-  fail "tools/release.sh without a key did not say that the release is unsigned"
-[ ! -e "$second/dist/SHA256SUMS.asc" ] || fail "tools/release.sh without a key made SHA256SUMS.asc"
+# Releases the last commit in two fresh clones: the first signed with the
+# throwaway key, the second unsigned, with another umask and time zone.
+# Their output goes to $work/first.out and $work/second.out, the second's
+# errors to $work/second.err too.
+release_twice() {
+  first="$work/a/korvanex"
+  second="$work/another/place/for/the/korvanex"
+  git clone -q . "$first"
+  git clone -q . "$second"
+  echo "60-release: releasing in $first"
+  (cd "$first" && GNUPGHOME="$signing_home" KORVANEX_SIGNING_KEY="$signing_key" tools/release.sh) >"$work/first.out"
+  echo "60-release: releasing in $second, unsigned"
+  # Its errors are shown once it has ended, so that the file is whole when
+  # check_unsigned reads it.
+  local status=0
+  (cd "$second" && umask 0077 && GNUPGHOME="$keyless_home" TZ=Pacific/Kiritimati \
+    env -u KORVANEX_SIGNING_KEY tools/release.sh) >"$work/second.out" 2>"$work/second.err" ||
+    status=$?
+  cat "$work/second.err" >&2
+  [ "$status" -eq 0 ] || fail "tools/release.sh failed in $second with status $status"
+  cat "$work/first.out"
+}
 
-# Byte for byte the same trees, but for the signature, which holds the time
-# of signing.
-if ! diff -r -x SHA256SUMS.asc "$first/dist" "$second/dist" >"$work/diff" 2>&1; then
-  cat "$work/diff" >&2
-  need_packages diffoscope-minimal || true
-  if command -v diffoscope >/dev/null; then
-    diffoscope --no-progress --exclude-directory-metadata=yes "$first/dist" "$second/dist" 2>&1 | head -n 300 >&2 || true
+# The release without a key said that it is unsigned and made no signature.
+check_unsigned() {
+  grep -q '^release.sh: .*the release is unsigned$' "$work/second.err" ||
+    fail "tools/release.sh without a key did not say that the release is unsigned"
+  [ ! -e "$second/dist/SHA256SUMS.asc" ] || fail "tools/release.sh without a key made SHA256SUMS.asc"
+}
+
+# The two dist/ trees are byte for byte the same, but for the signature,
+# which holds the time of signing; where they differ, diff and (if it can
+# be installed) diffoscope show how.
+check_same_bytes() {
+  if ! diff -r -x SHA256SUMS.asc "$first/dist" "$second/dist" >"$work/diff" 2>&1; then
+    cat "$work/diff" >&2
+    need_packages diffoscope-minimal || true
+    if command -v diffoscope >/dev/null; then
+      diffoscope --no-progress --exclude-directory-metadata=yes "$first/dist" "$second/dist" 2>&1 | head -n 300 >&2 || true
+    fi
+    fail "two releases of the same commit differ"
   fi
-  fail "two releases of the same commit differ"
-fi
+}
 
-version=$(cat "$first/build/release/VERSION")
-dist="$first/dist"
+# dist/ holds exactly the checksums, their signature, the build record and
+# each target's archive, and its Debian package where it has one.
+check_dist_files() {
+  local row expected_files=(SHA256SUMS SHA256SUMS.asc "korvanex-$version.buildinfo")
+  # shellcheck disable=SC2046 # the names of the columns
+  local $(target_columns) target_extra
+  for row in "${rows[@]}"; do
+    read_target "$row"
+    expected_files+=("korvanex-$version-$archive.$kind")
+    [ "$debian" = - ] || expected_files+=("korvanex_${version}_${debian}.deb")
+  done
+  [ "$(find "$dist" -type f -printf '%f\n' | LC_ALL=C sort)" = "$(printf '%s\n' "${expected_files[@]}" | LC_ALL=C sort)" ] ||
+    fail "dist/ does not hold exactly: ${expected_files[*]}"
+}
 
-# The build record of each release is the same, names the commit released
-# and its time, and every package it lists is installed here at the version
-# it gives.
+# tools/release.sh printed one line for each file made; SHA256SUMS lists
+# every file but itself and its signature, and sha256sum -c passes; every
+# file is named after the version.
+check_reported_and_summed() {
+  local file name
+  [ "$(wc -l <"$work/first.out")" -eq "$(find "$dist" -type f | wc -l)" ] ||
+    fail "tools/release.sh did not print one line per file in dist/"
+  for file in "$dist"/*; do
+    name=${file##*/}
+    grep -q "^dist/$name " "$work/first.out" || fail "tools/release.sh did not report $name"
+    [[ "$name" = SHA256SUMS* ]] || grep -q "  $name\$" "$dist/SHA256SUMS" ||
+      fail "SHA256SUMS does not list $name"
+    case "$name" in
+      SHA256SUMS | SHA256SUMS.asc | korvanex-"$version"-* | korvanex-"$version".buildinfo | korvanex_"$version"_*.deb) ;;
+      *) fail "dist/$name is not named after version $version" ;;
+    esac
+  done
+  (cd "$dist" && sha256sum --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
+}
+
+# The build record of each release, in the clones $1 and $2, is the same,
+# names the commit released and its time, and every package it lists is
+# installed here at the version it gives.
 check_build_record() {
   local record="$1/dist/korvanex-$version.buildinfo" other="$2/dist/korvanex-$version.buildinfo"
   [ -f "$record" ] || fail "${record##*/dist/} is missing"
@@ -95,32 +151,6 @@ check_build_record() {
   done
   echo "60-release: ${record##*/} names the commit, its time and $listed installed packages"
 }
-# Each target's archive, and its Debian package where it has one.
-mapfile -t rows < <(target_rows)
-expected_files=(SHA256SUMS SHA256SUMS.asc "korvanex-$version.buildinfo")
-for row in "${rows[@]}"; do
-  read_target "$row"
-  expected_files+=("korvanex-$version-$archive.$kind")
-  [ "$debian" = - ] || expected_files+=("korvanex_${version}_${debian}.deb")
-done
-[ "$(find "$dist" -type f -printf '%f\n' | LC_ALL=C sort)" = "$(printf '%s\n' "${expected_files[@]}" | LC_ALL=C sort)" ] ||
-  fail "dist/ does not hold exactly: ${expected_files[*]}"
-
-# One line of output for each file made, and every file but SHA256SUMS in it.
-[ "$(wc -l <"$work/first.out")" -eq "$(find "$dist" -type f | wc -l)" ] ||
-  fail "tools/release.sh did not print one line per file in dist/"
-for file in "$dist"/*; do
-  name=${file##*/}
-  grep -q "^dist/$name " "$work/first.out" || fail "tools/release.sh did not report $name"
-  [[ "$name" = SHA256SUMS* ]] || grep -q "  $name\$" "$dist/SHA256SUMS" ||
-    fail "SHA256SUMS does not list $name"
-  case "$name" in
-    SHA256SUMS | SHA256SUMS.asc | korvanex-"$version"-* | korvanex-"$version".buildinfo | korvanex_"$version"_*.deb) ;;
-    *) fail "dist/$name is not named after version $version" ;;
-  esac
-done
-(cd "$dist" && sha256sum --strict -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
-check_build_record "$first" "$second"
 
 # Verifies the release in $1 as the README tells: the signature of
 # SHA256SUMS with the release key, then every file against SHA256SUMS.
@@ -144,7 +174,9 @@ change_byte() {
 # The signed release verifies, and a changed file, a changed SHA256SUMS or
 # a changed signature each makes the verification fail.
 check_signature() {
-  local tampered="$work/tampered" archive change file offset
+  local tampered="$work/tampered" change file offset
+  # shellcheck disable=SC2046 # the names of the columns
+  local $(target_columns) target_extra
   read_target "${rows[0]}"
   archive="$folder-$archive.$kind"
   verify_release "$dist" || fail "SHA256SUMS.asc does not verify with the key $signing_key"
@@ -162,19 +194,26 @@ check_signature() {
   echo "60-release: SHA256SUMS.asc verifies, and fails for a changed file, checksum or signature"
 }
 
-folder="korvanex-$version"
-check_signature
-
 # Every shipped program carries the protections it is built with.
-tools/check-hardening.sh "$dist" || fail "a shipped program lacks a protection"
+check_hardening() {
+  tools/check-hardening.sh "$dist" || fail "a shipped program lacks a protection"
+}
 
-# The archives hold what the README says, in the folder korvanex-<version>/,
-# for the system of their row in tools/targets.txt; each archived program is
-# for the machine of its row and is the one its package installs.
-expected_linux=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
-  "$folder/README.md" "$folder/korvanex" "$folder/korvanex.1")
-expected_windows=$(printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
-  "$folder/README.md" "$folder/docs/" "$folder/docs/windows.md" "$folder/korvanex.exe")
+# The names an archive for the system $1 holds, as the README says, one a
+# line, in the order tar and zip list them.
+archive_contents() {
+  case "$1" in
+    linux)
+      printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
+        "$folder/README.md" "$folder/korvanex" "$folder/korvanex.1"
+      ;;
+    windows)
+      printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
+        "$folder/README.md" "$folder/docs/" "$folder/docs/windows.md" "$folder/korvanex.exe"
+      ;;
+    *) fail "60-release.sh does not know what an archive for $1 holds" ;;
+  esac
+}
 
 # The names inside the archive $1 of the kind $2, one a line.
 archive_listing() {
@@ -193,14 +232,19 @@ archive_member() {
   esac
 }
 
-for row in "${rows[@]}"; do
-  read_target "$row"
+# The archive of the table row $1 holds what the README says, in the
+# folder korvanex-<version>/, for the system of its row; its program is
+# for the machine of its row and is the one its package installs.
+check_archive() {
+  local file expected found deb program format
+  # shellcheck disable=SC2046 # the names of the columns
+  local $(target_columns) target_extra
+  read_target "$1"
   describe_system "$system"
   file="$dist/$folder-$archive.$kind"
-  expected_name="expected_$system"
-  [ -n "${!expected_name:-}" ] || fail "60-release.sh does not know what an archive for $system holds"
-  [ "$(archive_listing "$file" "$kind")" = "${!expected_name}" ] ||
-    fail "${file##*/} does not hold exactly: ${!expected_name}"
+  expected=$(archive_contents "$system")
+  [ "$(archive_listing "$file" "$kind")" = "$expected" ] ||
+    fail "${file##*/} does not hold exactly: $expected"
   archive_member "$file" "$kind" "$folder/$program" >"$work/program"
   case "$format" in
     elf) found=$(readelf -h "$work/program" | sed -n 's/^ *Machine: *//p') ;;
@@ -208,17 +252,45 @@ for row in "${rows[@]}"; do
   esac
   [ "$found" = "${machine%%/*}" ] ||
     fail "the program of ${file##*/} is for ${found}, not ${machine%%/*}"
-  [ "$debian" != - ] || continue
+  [ "$debian" != - ] || return 0
   deb="$dist/korvanex_${version}_${debian}.deb"
   cmp <(archive_member "$file" "$kind" "$folder/$program") \
     <(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/bin/$program") ||
     fail "the $program of ${file##*/} differs from the one of ${deb##*/}"
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$debian" ] || fail "${deb##*/} has another Architecture"
-done
+}
 
-for deb in "$dist"/*.deb; do
-  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "${deb##*/} is not version $version"
-  lintian --fail-on error,warning --display-info "$deb" || fail "lintian rejects ${deb##*/}"
+# Every Debian package is of the version released and passes lintian.
+check_packages() {
+  local deb
+  for deb in "$dist"/*.deb; do
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "${deb##*/} is not version $version"
+    lintian --fail-on error,warning --display-info "$deb" || fail "lintian rejects ${deb##*/}"
+  done
+}
+
+# --- The check -----------------------------------------------------------
+
+need_packages git lintian diffutils tar gzip unzip dpkg binutils gnupg
+make_scratch
+signing_key=$(make_throwaway_key)
+[ -n "$signing_key" ] || fail "the throwaway key in $signing_home has no fingerprint"
+release_twice
+check_unsigned
+check_same_bytes
+
+version=$(cat "$first/build/release/VERSION")
+dist="$first/dist"
+folder="korvanex-$version"
+mapfile -t rows < <(target_rows)
+check_dist_files
+check_reported_and_summed
+check_build_record "$first" "$second"
+check_signature
+check_hardening
+for row in "${rows[@]}"; do
+  check_archive "$row"
 done
+check_packages
 
 echo "60-release: two releases in two clones are the same bytes, and they check out"

@@ -20,7 +20,7 @@ inline constexpr std::string_view kTerminator{kTerminatorByte, 1};
 // bytes up to a line feed or the end of a piece, line_end() in place of each
 // line feed, and last the zero byte that terminates the template's text.
 template <typename Run, typename LineEnd>
-constexpr void write_ascii_bulletin(const StampedPieces& stamped, Run run,
+constexpr void write_ascii_bulletin(const FieldPieces& stamped, Run run,
                                     LineEnd line_end) {
   for (const std::string_view text : stamped.pieces()) {
     std::size_t start = 0;
@@ -35,21 +35,22 @@ constexpr void write_ascii_bulletin(const StampedPieces& stamped, Run run,
   run(kTerminator);
 }
 
-// write_ascii_bulletin as a writer for cut_file_size and cut_file_array.
-inline constexpr auto kAsciiWriter = [](const StampedPieces& stamped, auto run,
+// write_ascii_bulletin as a writer for built_file_size and built_file_array.
+inline constexpr auto kAsciiWriter = [](const FieldPieces& stamped, auto run,
                                         auto line_end) {
   write_ascii_bulletin(stamped, run, line_end);
 };
 
-// The size of the ASCII bulletin's built file for `bulletin_asc`.
-constexpr std::size_t ascii_file_size(std::string_view bulletin_asc) {
-  return cut_file_size(bulletin_asc, kAsciiWriter);
+// The size of the ASCII bulletin's built file for `ascii_template`.
+constexpr std::size_t ascii_built_file_size(std::string_view ascii_template) {
+  return built_file_size(ascii_template, kAsciiWriter);
 }
 
-// The ASCII bulletin's built file for `bulletin_asc`, as an array of its
-// N = ascii_file_size(bulletin_asc) bytes, for the compiler to fill while it
-// builds korvanex.
+// The ASCII bulletin's built file for `ascii_template`, as an array of its
+// N = ascii_built_file_size(ascii_template) bytes, for the compiler to fill
+// while it builds korvanex.
 template <std::size_t N>
-constexpr std::array<char, N> ascii_file_array(std::string_view bulletin_asc) {
-  return cut_file_array<N>(bulletin_asc, kAsciiWriter);
+constexpr std::array<char, N> ascii_built_file_array(
+    std::string_view ascii_template) {
+  return built_file_array<N>(ascii_template, kAsciiWriter);
 }

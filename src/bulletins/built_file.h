@@ -13,8 +13,8 @@
 
 #include "bulletins/stamp_field.h"
 
-// `cut(pieces, run, line_end)` is a writer: it calls run(bytes) for each run
-// of bytes of the file and line_end() for each CR LF it puts in.
+// `writer(pieces, run, line_end)` is a writer: it calls run(bytes) for each
+// run of bytes of the file and line_end() for each CR LF it puts in.
 //
 // A stamp changes nothing a writer acts on (stamp_may_hold), so the file of a
 // stamped template is its built file with the stamp in place of the field,
@@ -29,26 +29,27 @@ constexpr void check_field_passes_whole(std::string_view text) {
   }
 }
 
-// The size of the file that `cut` makes of `text`.
-template <typename Cut>
-constexpr std::size_t cut_file_size(std::string_view text, Cut cut) {
+// The size of the file that `writer` makes of `text`.
+template <typename Writer>
+constexpr std::size_t built_file_size(std::string_view text, Writer writer) {
   check_field_passes_whole(text);
   std::size_t size = 0;
-  cut(
+  writer(
       field_pieces(text),
       [&size](std::string_view run) { size += run.size(); },
       [&size] { size += 2; });
   return size;
 }
 
-// The file that `cut` makes of `text`, as an array of N bytes, where bytes
+// The file that `writer` makes of `text`, as an array of N bytes, where bytes
 // beyond the file stay zero.
-template <std::size_t N, typename Cut>
-constexpr std::array<char, N> cut_file_array(std::string_view text, Cut cut) {
+template <std::size_t N, typename Writer>
+constexpr std::array<char, N> built_file_array(std::string_view text,
+                                               Writer writer) {
   check_field_passes_whole(text);
   std::array<char, N> file{};
   std::size_t at = 0;
-  cut(
+  writer(
       field_pieces(text),
       [&file, &at](std::string_view run) {
         for (const char c : run) file[at++] = c;

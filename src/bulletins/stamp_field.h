@@ -14,7 +14,7 @@
 // it. A text without a field (no "@", or fewer than 24 characters from it)
 // is the first piece whole, the others empty. The pieces point into the text
 // and the stamp, so a text is read stamped without being copied.
-struct StampedPieces {
+struct FieldPieces {
   std::string_view before;
   std::string_view stamp;
   std::string_view after;
@@ -26,7 +26,7 @@ struct StampedPieces {
 };
 
 // `text` in three pieces with its stamp field as it stands.
-constexpr StampedPieces field_pieces(std::string_view text) {
+constexpr FieldPieces field_pieces(std::string_view text) {
   const std::size_t n = text.find('@');
   if (n == std::string_view::npos || text.size() - n < kStampLength) {
     return {text, {}, {}};
@@ -37,9 +37,9 @@ constexpr StampedPieces field_pieces(std::string_view text) {
 
 // `text` in three pieces with `stamp` in place of its stamp field; a text
 // without a field gets no stamp. The stamped text keeps its length.
-constexpr StampedPieces stamped_pieces(std::string_view text,
-                                       const Stamp& stamp) {
-  StampedPieces pieces = field_pieces(text);
+constexpr FieldPieces stamped_pieces(std::string_view text,
+                                     const Stamp& stamp) {
+  FieldPieces pieces = field_pieces(text);
   if (!pieces.stamp.empty()) pieces.stamp = stamp.text();
   return pieces;
 }

@@ -1,10 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // The command line: the two questions korvanex answers instead of running,
-// its version and its usage. Every other argument is ignored.
+// its version and its usage (messages.h prints the answers). Every other
+// argument is ignored.
 #pragma once
-
-#include <cstdio>
 
 // What the command line asks korvanex to do.
 enum class Request {
@@ -18,11 +17,3 @@ enum class Request {
 // exact words; any other first argument, and every argument after the
 // first, is ignored, so a hook that passes words of its own still runs.
 Request request_of(int argc, const char* const argv[]);
-
-// Prints the name and version as one line, "korvanex 1.0.0".
-void print_version(std::FILE* out);
-
-// Prints a few lines of usage: what a run does, that KORVANEX.CFG is read
-// from the current directory and a first run asks for it, and where the
-// manual is: the manual page on Linux, the README on Windows.
-void print_usage(std::FILE* out);

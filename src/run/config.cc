@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 
-#include "run/console.h"
 #include "run/disk.h"
 #include "run/messages.h"
 
@@ -36,11 +35,6 @@ std::string dos_file_name(std::string_view line) {
   return std::string(line.substr(0, last == std::string_view::npos ? 0 : last + 1));
 }
 
-constexpr const char* kColorPrompt =
-    "Please Enter Color Bulletin Name & Path.\n=>";
-constexpr const char* kAsciiPrompt =
-    "Please Enter ASCII Bulletin Name & Path.\n=>";
-
 // Feeds what is left of `file` to `reader`; returns the read error.
 int read_config_stream(std::FILE* file, ConfigReader& reader) {
   const int error = read_stream(file, [&reader](std::string_view bytes) {
@@ -55,7 +49,7 @@ int read_config_stream(std::FILE* file, ConfigReader& reader) {
 bool take_paths(const ConfigReader& reader, int read_error,
                 BulletinPaths& paths, std::FILE* out) {
   if (read_error != 0) {
-    report_error(out, "Error reading", kConfigName, read_error);
+    report_error(out, Action::kReading, kConfigName, read_error);
     return false;
   }
   if (reader.utf16()) {
@@ -84,7 +78,7 @@ bool read_back(std::FILE* file, BulletinPaths& paths, FileIdentity& config,
       read_error == 0 && close_error != 0) {
     // Best effort: the failed close is the failure reported.
     (void)std::remove(kConfigName);
-    report_error(out, "Error writing", kConfigName, close_error);
+    report_error(out, Action::kWriting, kConfigName, close_error);
     return false;
   }
   return take_paths(reader, read_error, paths, out);
@@ -106,7 +100,7 @@ bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths,
                       FileIdentity& config) {
   std::FILE* file = nullptr;
   if (const int error = create_new_file(kConfigName, file); error != 0) {
-    report_error(out, "Error creating", kConfigName, error);
+    report_error(out, Action::kCreating, kConfigName, error);
     return false;
   }
   BulletinPaths answers;
@@ -121,7 +115,7 @@ bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths,
     // A half-written file would only lead to the configuration error next
     // time.
     give_up_new_file(file);
-    report_error(out, "Error writing", kConfigName, error);
+    report_error(out, Action::kWriting, kConfigName, error);
     return false;
   }
   return read_back(file, paths, config, out);
@@ -209,12 +203,12 @@ bool read_answer(std::FILE* in, std::string& answer, std::size_t max_line) {
 
 bool ask_paths(std::FILE* in, std::FILE* out, BulletinPaths& answers,
                Bulletin& too_long) {
-  write_console(out, kColorPrompt);
+  print_prompt(out, Bulletin::kColor);
   if (!read_answer(in, answers.color_name)) {
     too_long = Bulletin::kColor;
     return false;
   }
-  write_console(out, kAsciiPrompt);
+  print_prompt(out, Bulletin::kAscii);
   if (!read_answer(in, answers.ascii_name)) {
     too_long = Bulletin::kAscii;
     return false;
@@ -231,7 +225,7 @@ bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths,
   if (error == ENOENT) return create_by_dialog(in, out, paths, config);
   if (error != 0) {
     // The file is there but cannot be read: asking again would overwrite it.
-    report_error(out, "Error reading", kConfigName, error);
+    report_error(out, Action::kReading, kConfigName, error);
     return false;
   }
   config = stream_identity(file);

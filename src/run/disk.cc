@@ -45,10 +45,6 @@ bool gather(std::span<const std::string_view> pieces, std::span<char> buffer,
 
 }  // namespace
 
-bool usable_path(std::string_view path) {
-  return !path.empty() && path.find('\0') == std::string_view::npos;
-}
-
 int open_for_reading(const char* path, std::FILE*& file) {
   errno = 0;
   file = std::fopen(path, "rb");

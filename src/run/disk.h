@@ -39,9 +39,26 @@ int write_stream(std::FILE* file, std::string_view bytes);
 // Closes `file`, reporting what the system says of the last buffered bytes.
 int close_stream(std::FILE* file);
 
-// False for a path the system cannot take whole: empty, or cut short by a
-// NUL byte, which would make it name another file than the one configured.
-bool usable_path(std::string_view path);
+// What keeps the system from taking a path whole: a path it is handed ends
+// at its first NUL byte, so an empty one names no file and one holding a NUL
+// would name another file than the one configured.
+enum class PathFault {
+  kNone,      // the system takes the path whole
+  kEmpty,     // the path is empty
+  kHoldsNul,  // the path holds a NUL byte
+};
+
+// What, if anything, keeps the system from taking `path` whole.
+constexpr PathFault path_fault(std::string_view path) {
+  if (path.empty()) return PathFault::kEmpty;
+  if (path.find('\0') != std::string_view::npos) return PathFault::kHoldsNul;
+  return PathFault::kNone;
+}
+
+// True for a path the system takes whole (path_fault finds nothing).
+constexpr bool usable_path(std::string_view path) {
+  return path_fault(path) == PathFault::kNone;
+}
 
 // How replacing a file ended.
 enum class ReplaceResult {

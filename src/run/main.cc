@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
   if (const int error = prepare_standard_streams(); error != 0) {
     // Nothing is opened with a standard descriptor still closed. The line
     // reaches standard output when that is open; the status says it always.
-    report_error(stdout, "Error opening", kNullDevice, error);
+    report_error(stdout, Action::kOpening, kNullDevice, error);
     return 1;
   }
 
@@ -56,13 +56,13 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  if (!write_bulletin(color, stamped_pieces(BULLETIN_FILE, net_time), stdout)) {
+  if (!write_bulletin(color, stamped_pieces(COLOR_BUILT_FILE, net_time), stdout)) {
     return 1;
   }
-  if (!write_bulletin(ascii, stamped_pieces(BULLETIN_ASC_FILE, net_time), stdout)) {
+  if (!write_bulletin(ascii, stamped_pieces(ASCII_BUILT_FILE, net_time), stdout)) {
     return 1;
   }
 
-  show_panel(stdout, VORLAN_ADD, VORLAN_ADD_UTF8);
+  show_panel(stdout, CREDITS_PANEL, CREDITS_PANEL_UTF8);
   return 0;
 }

@@ -7,21 +7,69 @@
 #include <string>
 
 #include "run/console.h"
+#include "run/disk.h"
 
 namespace {
+
+// The dialog's two questions, each with the mark the answer follows.
+constexpr std::string_view kColorPrompt =
+    "Please Enter Color Bulletin Name & Path.\n=>";
+constexpr std::string_view kAsciiPrompt =
+    "Please Enter ASCII Bulletin Name & Path.\n=>";
+
+#ifdef _WIN32
+// Windows' own word for help is there too, and the manual is the README of
+// the release.
+constexpr std::string_view kUsageLine = "Usage: korvanex [/? | --help | --version]\n";
+constexpr std::string_view kManual =
+    "The manual: README.md and docs\\windows.md, shipped with korvanex.exe\n";
+#else
+constexpr std::string_view kUsageLine = "Usage: korvanex [--help | --version]\n";
+constexpr std::string_view kManual = "The manual: man korvanex\n";
+#endif
+
+// What a run does, between the usage line and where the manual is.
+constexpr std::string_view kWhatARunDoes =
+    "\n"
+    "Rewrites the board's two netmail bulletins, colour (ANSI) and ASCII, with\n"
+    "the date and time of this run, then shows a credits panel. The bulletins'\n"
+    "paths are read from KORVANEX.CFG in the current directory; when there is\n"
+    "none, a first run asks for both paths and stores them there. Other\n"
+    "arguments are ignored.\n"
+    "\n";
 
 // The bulletin as the messages name it.
 std::string_view bulletin_name(Bulletin which) {
   return which == Bulletin::kColor ? "color" : "ASCII";
 }
 
-// Ends a message's line with " <path>: <reason>".
-void append_path_and_reason(std::string& line, std::string_view path,
-                            std::string_view reason) {
+// The verb of a failure report: what was being done when it failed.
+std::string_view verb(Action action) {
+  switch (action) {
+    case Action::kOpening:
+      return "opening";
+    case Action::kReading:
+      return "reading";
+    case Action::kCreating:
+      return "creating";
+    case Action::kWriting:
+      return "writing";
+  }
+  return "using";
+}
+
+// A failure report's line, "Error <verb> <subject>: <reason>", with its line
+// end.
+std::string report_line(Action action, std::string_view subject,
+                        std::string_view reason) {
+  std::string line = "Error ";
+  line += verb(action);
   line += ' ';
-  line += path;
+  line += subject;
   line += ": ";
   line += reason;
+  line += '\n';
+  return line;
 }
 
 // The configuration error for the bulletin `which` at `path`, refused for
@@ -29,18 +77,22 @@ void append_path_and_reason(std::string& line, std::string_view path,
 // instead.
 void config_error(std::FILE* out, Bulletin which, std::string_view path,
                   std::string_view reason) {
-  std::string line = "Error opening the ";
-  line += bulletin_name(which);
-  line += " bulletin";
-  if (path.empty()) {
-    line += ": its path in KORVANEX.CFG is empty";
-  } else if (path.find('\0') != std::string_view::npos) {
-    line += ": its path in KORVANEX.CFG holds a NUL byte";
-  } else {
-    append_path_and_reason(line, path, reason);
+  std::string subject = "the ";
+  subject += bulletin_name(which);
+  subject += " bulletin";
+  switch (path_fault(path)) {
+    case PathFault::kEmpty:
+      reason = "its path in KORVANEX.CFG is empty";
+      break;
+    case PathFault::kHoldsNul:
+      reason = "its path in KORVANEX.CFG holds a NUL byte";
+      break;
+    case PathFault::kNone:
+      subject += ' ';
+      subject += path;
+      break;
   }
-  line += '\n';
-  write_console(out, line);
+  write_console(out, report_line(Action::kOpening, subject, reason));
   write_console(out, "Error In KORVANEX.CFG.\n");
   write_console(
       out,
@@ -62,38 +114,53 @@ std::string_view refusal_reason(Refusal refusal) {
 
 }  // namespace
 
-void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
-               int error) {
+void print_prompt(std::FILE* out, Bulletin which) {
+  write_console(out, which == Bulletin::kColor ? kColorPrompt : kAsciiPrompt);
+}
+
+void print_version(std::FILE* out) {
+  // KORVANEX_VERSION is project(VERSION) of the build.
+  write_console(out, "korvanex " KORVANEX_VERSION "\n");
+}
+
+void print_usage(std::FILE* out) {
+  std::string usage(kUsageLine);
+  usage += kWhatARunDoes;
+  usage += kManual;
+  write_console(out, usage);
+}
+
+void report_open_failure(std::FILE* out, Bulletin which,
+                         std::string_view path, int error) {
   config_error(out, which, path, std::strerror(error));
 }
 
-void cfg_refusal(std::FILE* out, Bulletin which, std::string_view path,
-                 Refusal refusal) {
+void report_refusal(std::FILE* out, Bulletin which, std::string_view path,
+                    Refusal refusal) {
   config_error(out, which, path, refusal_reason(refusal));
 }
 
 void report_long_line(std::FILE* out, int line) {
-  write_console(out, std::string("Error reading ") + kConfigName + ": line " +
-                         std::to_string(line) + " is longer than " +
-                         std::to_string(kMaxLineBytes) + " bytes\n");
+  write_console(out, report_line(Action::kReading, kConfigName,
+                                 "line " + std::to_string(line) +
+                                     " is longer than " +
+                                     std::to_string(kMaxLineBytes) + " bytes"));
 }
 
 void report_utf16_config(std::FILE* out) {
-  write_console(out, std::string("Error reading ") + kConfigName +
-                         ": the file is UTF-16 text; save it as plain text\n");
+  write_console(out,
+                report_line(Action::kReading, kConfigName,
+                            "the file is UTF-16 text; save it as plain text"));
 }
 
 void report_long_answer(std::FILE* out, Bulletin which) {
-  write_console(out, std::string("Error reading standard input: the ") +
-                         std::string(bulletin_name(which)) +
-                         " bulletin's path is longer than " +
-                         std::to_string(kMaxLineBytes) + " bytes\n");
+  write_console(out, report_line(Action::kReading, "standard input",
+                                 "the " + std::string(bulletin_name(which)) +
+                                     " bulletin's path is longer than " +
+                                     std::to_string(kMaxLineBytes) + " bytes"));
 }
 
-void report_error(std::FILE* out, std::string_view what, std::string_view path,
+void report_error(std::FILE* out, Action action, std::string_view path,
                   int error) {
-  std::string line(what);
-  append_path_and_reason(line, path, std::strerror(error));
-  line += '\n';
-  write_console(out, line);
+  write_console(out, report_line(action, path, std::strerror(error)));
 }

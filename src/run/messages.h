@@ -1,13 +1,27 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// Everything the run says on the console besides the dialog's prompts and
-// the closing panel: the configuration error and the one-line failure reports.
+// Every text korvanex prints but the closing panel: the dialog's prompts,
+// the answers to --version and --help, the configuration error and the
+// one-line failure reports.
 #pragma once
 
 #include <cstdio>
 #include <string_view>
 
 #include "run/korvanex_cfg.h"
+
+// Prints the first-run dialog's question for the bulletin `which`,
+// "Please Enter Color Bulletin Name & Path." (or "ASCII"), and "=>" on the
+// next line, after which the answer is typed.
+void print_prompt(std::FILE* out, Bulletin which);
+
+// Prints the name and version as one line, "korvanex 1.0.0".
+void print_version(std::FILE* out);
+
+// Prints a few lines of usage: what a run does, that KORVANEX.CFG is read
+// from the current directory and a first run asks for it, and where the
+// manual is: the manual page on Linux, the README on Windows.
+void print_usage(std::FILE* out);
 
 // The configuration error: the bulletin `which`, at `path` as KORVANEX.CFG
 // gives it, cannot be opened for writing. One line names the bulletin, its
@@ -16,8 +30,8 @@
 // holding a NUL byte, is named as such instead, as the system never saw it.
 // The configuration error's two lines follow it: "Error In KORVANEX.CFG."
 // and the advice to delete the file.
-void cfg_error(std::FILE* out, Bulletin which, std::string_view path,
-               int error);
+void report_open_failure(std::FILE* out, Bulletin which,
+                         std::string_view path, int error);
 
 // The bulletin paths a run refuses although the system would open them.
 enum class Refusal {
@@ -30,8 +44,8 @@ enum class Refusal {
 // `refusal`, with the refusal as its reason: "Error opening the color
 // bulletin news.fifo: a named pipe, not a file", "...: a socket, not a file"
 // or "...: it is KORVANEX.CFG itself".
-void cfg_refusal(std::FILE* out, Bulletin which, std::string_view path,
-                 Refusal refusal);
+void report_refusal(std::FILE* out, Bulletin which, std::string_view path,
+                    Refusal refusal);
 
 // One line: line `line` (1 or 2) of KORVANEX.CFG is longer than a run
 // reads, "Error reading KORVANEX.CFG: line 1 is longer than 65536 bytes".
@@ -47,7 +61,17 @@ void report_utf16_config(std::FILE* out);
 // longer than 65536 bytes".
 void report_long_answer(std::FILE* out, Bulletin which);
 
+// What a run was doing with a file when the system refused it, as the
+// report's first words name it.
+enum class Action {
+  kOpening,   // "Error opening"
+  kReading,   // "Error reading"
+  kCreating,  // "Error creating"
+  kWriting,   // "Error writing"
+};
+
 // One line: what failed, the file it failed on and the system's reason,
-// for example "Error writing NEWS.ANS: No space left on device".
-void report_error(std::FILE* out, std::string_view what, std::string_view path,
+// for example "Error writing NEWS.ANS: No space left on device" for
+// Action::kWriting.
+void report_error(std::FILE* out, Action action, std::string_view path,
                   int error);

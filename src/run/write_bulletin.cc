@@ -40,16 +40,16 @@ BulletinTarget look_at_bulletin(Bulletin which, const std::string& path) {
 bool names_config(const BulletinTarget& target, const FileIdentity& config,
                   std::FILE* out) {
   if (!same_file(target.facts.identity, config)) return false;
-  cfg_refusal(out, target.which, target.path, Refusal::kConfigItself);
+  report_refusal(out, target.which, target.path, Refusal::kConfigItself);
   return true;
 }
 
-bool write_bulletin(const BulletinTarget& target, const StampedPieces& file,
+bool write_bulletin(const BulletinTarget& target, const FieldPieces& file,
                     std::FILE* out) {
   const Bulletin which = target.which;
   const std::string& path = target.path;
   if (const std::optional<Refusal> refusal = kind_refusal(target.facts.kind)) {
-    cfg_refusal(out, which, path, *refusal);
+    report_refusal(out, which, path, *refusal);
     return false;
   }
   const auto pieces = file.pieces();
@@ -58,10 +58,10 @@ bool write_bulletin(const BulletinTarget& target, const StampedPieces& file,
     case ReplaceResult::kReplaced:
       return true;
     case ReplaceResult::kOpenFailed:
-      cfg_error(out, which, path, error);
+      report_open_failure(out, which, path, error);
       return false;
     case ReplaceResult::kWriteFailed:
-      report_error(out, "Error writing", path, error);
+      report_error(out, Action::kWriting, path, error);
       return false;
   }
   return false;

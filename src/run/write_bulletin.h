@@ -20,9 +20,8 @@ struct BulletinTarget {
 };
 
 // Looks at the path of the bulletin `which` (one stat on POSIX systems)
-// before anything is written. A path the system cannot take whole, empty
-// or holding a NUL byte, is not looked at: cut short, it would name another
-// file.
+// before anything is written. A path the system cannot take whole
+// (path_fault) is not looked at: cut short, it would name another file.
 BulletinTarget look_at_bulletin(Bulletin which, const std::string& path);
 
 // True, after printing the configuration error "it is KORVANEX.CFG itself",
@@ -37,5 +36,5 @@ bool names_config(const BulletinTarget& target, const FileIdentity& config,
 // opened. When it is refused or cannot be opened, prints the configuration
 // error naming it and why; when a write or the close fails, prints one line
 // with the path and the system's reason. Either way returns false.
-bool write_bulletin(const BulletinTarget& target, const StampedPieces& file,
+bool write_bulletin(const BulletinTarget& target, const FieldPieces& file,
                     std::FILE* out);

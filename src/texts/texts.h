@@ -8,17 +8,17 @@
 #include <string_view>
 
 // The color bulletin's template: ANSI skyline with break marks and stamp field.
-extern const std::string_view BULLETIN;
+extern const std::string_view COLOR_TEMPLATE;
 // Its built file: what the color bulletin's writer makes of it, the stamp
 // field left as it stands, worked out when korvanex is built.
-extern const std::string_view BULLETIN_FILE;
+extern const std::string_view COLOR_BUILT_FILE;
 // The ASCII bulletin's template: the same skyline as plain CP437 lines.
-extern const std::string_view BULLETIN_ASC;
+extern const std::string_view ASCII_TEMPLATE;
 // Its built file: what the ASCII bulletin's writer makes of it, the stamp
 // field left as it stands, worked out when korvanex is built.
-extern const std::string_view BULLETIN_ASC_FILE;
+extern const std::string_view ASCII_BUILT_FILE;
 // The closing credits panel, shown on the console after a successful run.
-extern const std::string_view VORLAN_ADD;
+extern const std::string_view CREDITS_PANEL;
 // The same panel with its CP437 characters in UTF-8, for a UTF-8 terminal:
-// converted from vorlan_add.ans when korvanex is built.
-extern const std::string_view VORLAN_ADD_UTF8;
+// converted from credits_panel.ans when korvanex is built.
+extern const std::string_view CREDITS_PANEL_UTF8;

@@ -54,9 +54,28 @@ TEST(PanelOnTheConsole, IsConvertedOnlyUnderAUtf8Locale) {
     EXPECT_NE(result.out, kSuccessOutput);
     EXPECT_EQ(result.out, GOLDEN_UTF8_PANEL);
     // Valid UTF-8 that maps back to exactly one copy of the panel's bytes.
-    EXPECT_EQ(back_to_cp437(result.out), std::string(VORLAN_ADD));
+    EXPECT_EQ(back_to_cp437(result.out), std::string(CREDITS_PANEL));
     EXPECT_EQ(result.out.find("\x1b[40m\x1b[2J", 1), std::string::npos);
   }
+}
+
+// A locale named by its character set alone, as macOS terminals send
+// LC_CTYPE=UTF-8 over ssh, is a UTF-8 terminal: the panel is converted.
+TEST(PanelOnTheConsole, IsConvertedForALocaleNamedUtf8Alone) {
+  ScratchDir dir;
+  dir.write("KORVANEX.CFG", "news.ans\r\nnews.asc");
+  RunOptions options;
+  options.env = {"LC_ALL=", "LC_CTYPE=UTF-8", "LANG="};
+  const RunResult result = run_korvanex(dir.path(), options);
+  EXPECT_EQ(result.status, 0);
+  if (running_under_wine()) {
+    // The Windows build writes CP437 to a console switched to it.
+    EXPECT_EQ(result.out, kSuccessOutput);
+    return;
+  }
+  EXPECT_NE(result.out, kSuccessOutput);
+  EXPECT_EQ(result.out, GOLDEN_UTF8_PANEL);
+  EXPECT_EQ(back_to_cp437(result.out), std::string(CREDITS_PANEL));
 }
 
 TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
@@ -69,7 +88,7 @@ TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
     options.input = "news.ans\nnews.asc\n";
     const RunResult result = run_korvanex(dir.path(), options);
     EXPECT_EQ(result.status, 0);
-    const std::string panel(VORLAN_ADD);
+    const std::string panel(CREDITS_PANEL);
     EXPECT_EQ(result.out, kPrompts + (converts_in_utf8_locales() ? std::string(GOLDEN_UTF8_PANEL) : panel));
   }
   {

@@ -64,20 +64,10 @@ const std::string kTooLong = kLongest + "m";
 // A line of 10 MB, which a run must not read whole.
 const std::string kTenMegabytes(10 << 20, 'x');
 
-// The messages of a line or an answer longer than a run reads.
-const std::string kLine1TooLong = "Error reading KORVANEX.CFG: line 1 is longer than 65536 bytes\n";
-const std::string kLine2TooLong = "Error reading KORVANEX.CFG: line 2 is longer than 65536 bytes\n";
-const std::string kColorAnswerTooLong =
-    "Error reading standard input: the color bulletin's path is longer than 65536 bytes\n";
-const std::string kAsciiAnswerTooLong =
-    "Error reading standard input: the ASCII bulletin's path is longer than 65536 bytes\n";
-
 // KORVANEX.CFG saved as UTF-16 text, with its byte-order mark, either way
-// round, and what a run says of it.
+// round.
 const std::string kUtf16LeCfg = std::string("\xFF\xFEn\0e\0w\0s\0.\0a\0n\0s\0\r\0\n\0", 22);
 const std::string kUtf16BeCfg = std::string("\xFE\xFF\0n\0e\0w\0s\0.\0a\0n\0s\0\r\0\n", 22);
-const std::string kUtf16Text =
-    "Error reading KORVANEX.CFG: the file is UTF-16 text; save it as plain text\n";
 
 // A file-size limit that lets a first run's prompts and its message through
 // to the file that catches standard output, and answers too long for

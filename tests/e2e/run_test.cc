@@ -2,8 +2,12 @@
 // SPDX-License-Identifier: MIT
 // The whole run, end to end: korvanex started as a real process in a scratch
 // directory, its exit status, its output and every file it leaves checked,
-// the bulletins against the golden ones with the run's own stamp. Runs that
-// fail are in the fault table.
+// the bulletins against the golden ones with the run's own stamp, the files
+// it creates for their mode too. A first run is checked against the run
+// after it, whether it fails or not; other runs that fail are in the fault
+// table.
+
+#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
@@ -147,6 +151,48 @@ TEST(FirstRun, TakesLongAnswersWhole) {
   EXPECT_EQ(files.size(), 3U);
 }
 
+// A first run uses exactly what it stored and reads back, so the run after
+// it, which asks nothing, prints the same lines and ends the same way.
+TEST(FirstRun, EndsAsEveryLaterRunDoes) {
+  struct {
+    const char* name;
+    std::string input;
+    int status;
+    std::string out;  // after the prompts, on both runs
+    std::string written;  // a bulletin both runs write, or ""
+    std::string not_written;  // a file neither run may write, or ""
+  } const cases[] = {
+      {"a NUL byte in the first answer", std::string("a\0b\nc\n", 6), 1,
+       nul_path_error("color"), "", "a"},
+      {"0x1A in the first answer", "a\x1A" "b\nc\n", 1, empty_path_error("ASCII"), "a", "c"},
+      {"a CR inside the first answer", "news\r.ans\nnews.asc\n", 0, kSuccessOutput,
+       "news.ans", "news\r.ans"},
+      {"a space after the first answer", "news.ans \nnews.asc\n", 0, kSuccessOutput,
+       "news.ans", "news.ans "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    RunOptions first;
+    first.input = c.input;
+    const RunResult asked = run_korvanex(dir.path(), first);
+    EXPECT_EQ(asked.status, c.status);
+    EXPECT_EQ(asked.out, kPrompts + c.out);
+    const auto stored = dir.files();
+    ASSERT_EQ(stored.count("KORVANEX.CFG"), 1U);
+
+    const RunResult later = run_korvanex(dir.path());
+    EXPECT_EQ(later.status, c.status);
+    EXPECT_EQ(later.out, c.out);
+    const auto files = dir.files();
+    EXPECT_EQ(files.at("KORVANEX.CFG"), stored.at("KORVANEX.CFG"));
+    if (!c.written.empty()) {
+      EXPECT_EQ(files.count(c.written), 1U) << c.written;
+    }
+    EXPECT_EQ(files.count(c.not_written), 0U) << c.not_written;
+  }
+}
+
 TEST(ReadingTheConfiguration, AcceptsEveryFormOfTheTwoLines) {
   const std::string long_name(200, 'n');
   struct {
@@ -258,28 +304,6 @@ TEST(ReadingTheConfiguration, IgnoresCommandLineArguments) {
   }
 }
 
-// What korvanex answers to --version: its name and the build's version.
-const std::string kVersionAnswer = std::string("korvanex ") + KORVANEX_VERSION + "\n";
-
-// What korvanex answers to --help: the Linux program names its manual page,
-// korvanex.exe, under Wine, the README of its release, and takes /? too.
-std::string usage_answer() {
-  const std::string what_a_run_does =
-      "\n"
-      "Rewrites the board's two netmail bulletins, colour (ANSI) and ASCII, with\n"
-      "the date and time of this run, then shows a credits panel. The bulletins'\n"
-      "paths are read from KORVANEX.CFG in the current directory; when there is\n"
-      "none, a first run asks for both paths and stores them there. Other\n"
-      "arguments are ignored.\n"
-      "\n";
-  if (running_under_wine()) {
-    return "Usage: korvanex [/? | --help | --version]\n" + what_a_run_does +
-           "The manual: README.md and docs\\windows.md, shipped with korvanex.exe\n";
-  }
-  return "Usage: korvanex [--help | --version]\n" + what_a_run_does +
-         "The manual: man korvanex\n";
-}
-
 // The directories a question is asked in: an empty one, where a run would
 // ask for the paths and store them; a board's, where it would write both
 // bulletins; and one whose KORVANEX.CFG is a directory, where a run would
@@ -336,13 +360,13 @@ TEST(AskingKorvanex, VersionPrintsTheNameAndVersionAndTouchesNoFile) {
 }
 
 TEST(AskingKorvanex, HelpPrintsTheUsageAndTouchesNoFile) {
-  expect_answer({"--help"}, usage_answer());
-  expect_answer({"--help", "--version", "other.cfg"}, usage_answer());
+  expect_answer({"--help"}, usage_answer(running_under_wine()));
+  expect_answer({"--help", "--version", "other.cfg"}, usage_answer(running_under_wine()));
 }
 
 TEST(AskingKorvanex, SlashQuestionMarkIsHelpOnlyOnWindows) {
   if (running_under_wine()) {
-    expect_answer({"/?"}, usage_answer());
+    expect_answer({"/?"}, usage_answer(true));
   } else {
     // A file name like any other on Linux, and so ignored.
     expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc", {"/?"});
@@ -394,6 +418,45 @@ TEST(Bulletins, BothPathsNamingOneFileLeaveTheAsciiBulletin) {
   const std::string stamp = stamp_in_ascii_bulletin(files.at("news.txt"));
   expect_stamp_between(stamp, run.before, run.after);
   EXPECT_EQ(files.at("news.txt"), golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp));
+}
+
+// Sets the umask for as long as it lives; a run started meanwhile inherits
+// it.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : saved_(umask(mask)) {}
+  ~ScopedUmask() { umask(saved_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t saved_;
+};
+
+// KORVANEX.CFG is created, as each bulletin is, with mode 0666 less the
+// umask: a board whose callers' programs run as another user of its group
+// reads the files the sysop's umask lets it.
+TEST(CreatedFiles, TakeMode0666LessTheUmask) {
+  if (running_under_wine()) {
+    GTEST_SKIP() << "Windows files have no mode bits for korvanex.exe to set";
+  }
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{027}}) {
+    SCOPED_TRACE("umask " + std::to_string(mask));
+    ScratchDir dir;
+    RunOptions options;
+    options.input = "news.ans\nnews.asc\n";
+    RunResult result;
+    {
+      const ScopedUmask scoped(mask);
+      result = run_korvanex(dir.path(), options);
+    }
+    EXPECT_EQ(result.status, 0);
+    for (const char* name : {"KORVANEX.CFG", "news.ans", "news.asc"}) {
+      struct stat status {};
+      ASSERT_EQ(stat((dir.path() / name).c_str(), &status), 0) << name;
+      EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask) << name;
+    }
+  }
 }
 
 }  // namespace

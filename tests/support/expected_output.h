@@ -1,15 +1,56 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// What korvanex prints, as the end-to-end tests expect it.
+// What korvanex prints, as the tests expect it: every text written out here
+// once, on its own, never taken from the program's messages. The test
+// programs define KORVANEX_VERSION, the version of the build.
 #pragma once
 
 #include <string>
 
 #include "texts/texts.h"
 
+// The first-run dialog's two questions, and both as a first run asks them.
 inline const std::string kColorPrompt = "Please Enter Color Bulletin Name & Path.\n=>";
 inline const std::string kAsciiPrompt = "Please Enter ASCII Bulletin Name & Path.\n=>";
 inline const std::string kPrompts = kColorPrompt + kAsciiPrompt;
+
+// What korvanex answers to --version: its name and the build's version.
+inline const std::string kVersionAnswer = std::string("korvanex ") + KORVANEX_VERSION + "\n";
+
+// What korvanex answers to --help: the Linux program names its manual page;
+// the Windows one, `windows`, the README of its release, and takes /? too.
+inline std::string usage_answer(bool windows) {
+  const std::string what_a_run_does =
+      "\n"
+      "Rewrites the board's two netmail bulletins, colour (ANSI) and ASCII, with\n"
+      "the date and time of this run, then shows a credits panel. The bulletins'\n"
+      "paths are read from KORVANEX.CFG in the current directory; when there is\n"
+      "none, a first run asks for both paths and stores them there. Other\n"
+      "arguments are ignored.\n"
+      "\n";
+  if (windows) {
+    return "Usage: korvanex [/? | --help | --version]\n" + what_a_run_does +
+           "The manual: README.md and docs\\windows.md, shipped with korvanex.exe\n";
+  }
+  return "Usage: korvanex [--help | --version]\n" + what_a_run_does +
+         "The manual: man korvanex\n";
+}
+
+// The messages of a line of KORVANEX.CFG or an answer longer than a run
+// reads.
+inline const std::string kLine1TooLong =
+    "Error reading KORVANEX.CFG: line 1 is longer than 65536 bytes\n";
+inline const std::string kLine2TooLong =
+    "Error reading KORVANEX.CFG: line 2 is longer than 65536 bytes\n";
+inline const std::string kColorAnswerTooLong =
+    "Error reading standard input: the color bulletin's path is longer than 65536 bytes\n";
+inline const std::string kAsciiAnswerTooLong =
+    "Error reading standard input: the ASCII bulletin's path is longer than 65536 bytes\n";
+
+// What a run says of a KORVANEX.CFG saved as UTF-16 text.
+inline const std::string kUtf16Text =
+    "Error reading KORVANEX.CFG: the file is UTF-16 text; save it as plain text\n";
+
 // The two lines that end every configuration error, byte for byte.
 inline const std::string kCfgError =
     "Error In KORVANEX.CFG.\n"
@@ -45,4 +86,4 @@ inline std::string config_itself_error(const std::string& which, const std::stri
   return open_error(which, path, "it is KORVANEX.CFG itself");
 }
 // What a run that wrote both bulletins prints after any dialog.
-inline const std::string kSuccessOutput(VORLAN_ADD);
+inline const std::string kSuccessOutput(CREDITS_PANEL);

@@ -30,7 +30,7 @@ std::string stamp_where_golden_has_it(std::string_view golden, std::string_view 
   return std::string(file.substr(at, kGoldenStamp.text().size()));
 }
 
-std::string joined(const StampedPieces& file) {
+std::string joined(const FieldPieces& file) {
   std::string bytes;
   for (const std::string_view piece : file.pieces()) bytes.append(piece);
   return bytes;

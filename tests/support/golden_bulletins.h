@@ -34,12 +34,12 @@ std::string golden_with_stamp(std::string_view golden, std::string_view stamp);
 std::string stamp_where_golden_has_it(std::string_view golden, std::string_view file);
 
 // The bytes of `file`'s pieces one after the other: what a run writes.
-std::string joined(const StampedPieces& file);
+std::string joined(const FieldPieces& file);
 
 // What `writer` (write_color_bulletin, write_ascii_bulletin) writes for
 // `stamped`, with CR LF for each line end it puts in.
 template <typename Writer>
-std::string written(const StampedPieces& stamped, Writer writer) {
+std::string written(const FieldPieces& stamped, Writer writer) {
   std::string file;
   writer(
       stamped, [&file](std::string_view run) { file.append(run); },

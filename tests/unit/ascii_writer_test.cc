@@ -27,14 +27,14 @@ using namespace std::string_literals;
 constexpr Stamp kStamp{"Sun Jan 01 00:00:00 1970"};
 const std::string kStampText(kStamp.text());
 
-// The ASCII bulletin the writer makes of `bulletin_asc` stamped with `stamp`.
-std::string ascii_bulletin(std::string_view bulletin_asc, const Stamp& stamp) {
-  return written(stamped_pieces(bulletin_asc, stamp), kAsciiWriter);
+// The ASCII bulletin the writer makes of `ascii_template` stamped with `stamp`.
+std::string ascii_bulletin(std::string_view ascii_template, const Stamp& stamp) {
+  return written(stamped_pieces(ascii_template, stamp), kAsciiWriter);
 }
 
 // The ASCII bulletin a run writes: the built file with `stamp` in its field.
 std::string run_ascii_bulletin(const Stamp& stamp) {
-  return joined(stamped_pieces(BULLETIN_ASC_FILE, stamp));
+  return joined(stamped_pieces(ASCII_BUILT_FILE, stamp));
 }
 
 // The lines of a text, each without its line feed; the text after the last
@@ -91,7 +91,7 @@ TEST(AsciiBulletin, WritesDosLineEndsAndOneClosingZero) {
 // korvanex: an empty first line, a stamp field and text after the last line
 // feed.
 constexpr std::string_view kLines = "\nab\n@23456789012345678901234\ncd";
-constexpr auto kBuiltFile = ascii_file_array<ascii_file_size(kLines)>(kLines);
+constexpr auto kBuiltFile = ascii_built_file_array<ascii_built_file_size(kLines)>(kLines);
 static_assert(std::string_view(kBuiltFile.data(), kBuiltFile.size()) ==
               std::string_view("\r\nab\r\n@23456789012345678901234\r\ncd\0", 35));
 
@@ -99,11 +99,11 @@ TEST(AsciiTemplate, HasItsLinesThatFitTheScreen) {
   const int line_count = layout_number("ascii.lines");
   const auto line_max = static_cast<std::size_t>(layout_number("ascii.line_max"));
   const int full_line = layout_number("ascii.full_line");
-  EXPECT_EQ(BULLETIN_ASC.size(),
+  EXPECT_EQ(ASCII_TEMPLATE.size(),
             static_cast<std::size_t>(layout_number("ascii.template_bytes")));
-  ASSERT_TRUE(BULLETIN_ASC.ends_with('\n'));
-  EXPECT_EQ(std::count(BULLETIN_ASC.begin(), BULLETIN_ASC.end(), '\n'), line_count);
-  const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
+  ASSERT_TRUE(ASCII_TEMPLATE.ends_with('\n'));
+  EXPECT_EQ(std::count(ASCII_TEMPLATE.begin(), ASCII_TEMPLATE.end(), '\n'), line_count);
+  const std::vector<std::string> lines = lines_of(ASCII_TEMPLATE);
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(line_count));
   EXPECT_EQ(lines[0], "");
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -113,15 +113,15 @@ TEST(AsciiTemplate, HasItsLinesThatFitTheScreen) {
   // wraps.
   ASSERT_TRUE(full_line >= 1 && full_line <= line_count) << full_line;
   EXPECT_EQ(lines[static_cast<std::size_t>(full_line - 1)].size(), line_max);
-  EXPECT_EQ(BULLETIN_ASC.find_first_of("\x1b*\r\0"s), std::string_view::npos);
-  EXPECT_EQ(std::count(BULLETIN_ASC.begin(), BULLETIN_ASC.end(), '@'), 1);
+  EXPECT_EQ(ASCII_TEMPLATE.find_first_of("\x1b*\r\0"s), std::string_view::npos);
+  EXPECT_EQ(std::count(ASCII_TEMPLATE.begin(), ASCII_TEMPLATE.end(), '@'), 1);
 }
 
 TEST(AsciiTemplate, HoldsNoControlCharacterButTheLineFeeds) {
   // A caller's terminal acts on control bytes instead of showing them: a bell,
   // a backspace, a tab, a shift to another character set, DOS's end of file.
-  for (std::size_t i = 0; i < BULLETIN_ASC.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(BULLETIN_ASC[i]);
+  for (std::size_t i = 0; i < ASCII_TEMPLATE.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(ASCII_TEMPLATE[i]);
     if (byte == '\n') continue;
     EXPECT_TRUE(byte >= 0x20 && byte != 0x7F)
         << "control byte " << static_cast<int>(byte) << " at " << i;
@@ -129,7 +129,7 @@ TEST(AsciiTemplate, HoldsNoControlCharacterButTheLineFeeds) {
 }
 
 TEST(AsciiTemplate, CarriesTheMastCaptionAndRulerOnTheMastsLines) {
-  const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
+  const std::vector<std::string> lines = lines_of(ASCII_TEMPLATE);
   const std::vector<int> mast = layout_numbers("ascii.mast", 3);
   const std::vector<int> caption = layout_numbers("ascii.caption", 2);
   const std::vector<int> stamp = layout_numbers("ascii.stamp", 2);
@@ -150,7 +150,7 @@ TEST(AsciiTemplate, CarriesTheMastCaptionAndRulerOnTheMastsLines) {
 TEST(AsciiTemplate, DrawsTheSkylinesShapesAtTheirColumns) {
   const std::vector<LayoutCell> cells = layout_cells("ascii.cell");
   EXPECT_FALSE(cells.empty());
-  const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
+  const std::vector<std::string> lines = lines_of(ASCII_TEMPLATE);
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(layout_number("ascii.lines")));
   for (const LayoutCell& c : cells) {
     ASSERT_TRUE(c.line >= 1 && static_cast<std::size_t>(c.line) <= lines.size() &&
@@ -162,7 +162,7 @@ TEST(AsciiTemplate, DrawsTheSkylinesShapesAtTheirColumns) {
 }
 
 TEST(AsciiTemplate, DrawsNothingAboveTheTwinTowersOrTheLight) {
-  const std::vector<std::string> lines = lines_of(BULLETIN_ASC);
+  const std::vector<std::string> lines = lines_of(ASCII_TEMPLATE);
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(layout_number("ascii.lines")));
   const std::vector<int> towers = layout_numbers("ascii.twin_towers", 3);
   const std::vector<int> mast = layout_numbers("ascii.mast", 3);
@@ -191,7 +191,7 @@ TEST(AsciiTemplate, DrawsNothingAboveTheTwinTowersOrTheLight) {
 TEST(AsciiBulletinFile, HasTheTemplatesLinesWithDosLineEnds) {
   const std::string file = run_ascii_bulletin(kStamp);
   const auto line_count = static_cast<std::size_t>(layout_number("ascii.lines"));
-  EXPECT_EQ(file.size(), BULLETIN_ASC.size() + line_count + 1);
+  EXPECT_EQ(file.size(), ASCII_TEMPLATE.size() + line_count + 1);
   EXPECT_EQ(file.size(), static_cast<std::size_t>(layout_number("ascii.file_bytes")));
   EXPECT_TRUE(file.starts_with("\r\n"));
   EXPECT_TRUE(file.ends_with("\r\n\0"s));
@@ -213,7 +213,7 @@ TEST(AsciiBulletinFile, CoversTheWholeRulerWithTheStamp) {
   EXPECT_EQ(lines[stamp_index],
             spaces(mast[0] - 1) + "\xb3" + spaces(stamp[1] - mast[0] - 1) + kStampText);
   // Every other line is the template's own.
-  const std::vector<std::string> template_lines = lines_of(BULLETIN_ASC);
+  const std::vector<std::string> template_lines = lines_of(ASCII_TEMPLATE);
   // The template's lines and the closing zero.
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(layout_number("ascii.lines")) + 1);
   EXPECT_EQ(lines.back(), "\0"s);

@@ -38,7 +38,7 @@ struct BuiltBulletin {
   std::string_view built_file;
   std::string_view golden;
   const char* file_bytes;
-  std::string (*write)(const StampedPieces&);
+  std::string (*write)(const FieldPieces&);
   std::size_t (*size)(std::string_view);
   // Small templates: an empty one, and the writer's marks or line feeds at
   // the start, side by side and with text after the last.
@@ -48,15 +48,15 @@ struct BuiltBulletin {
 using std::string_view_literals::operator""sv;
 
 const BuiltBulletin kBulletins[] = {
-    {"color", BULLETIN, BULLETIN_FILE, GOLDEN_COLOR_BULLETIN, "color.file_bytes",
-     [](const StampedPieces& pieces) { return written(pieces, kColorWriter); },
-     &color_file_size,
+    {"color", COLOR_TEMPLATE, COLOR_BUILT_FILE, GOLDEN_COLOR_BULLETIN, "color.file_bytes",
+     [](const FieldPieces& pieces) { return written(pieces, kColorWriter); },
+     &color_built_file_size,
      {{"", ""},
       {"*", ""},
       {"*ab**cd*e@23456789012345678901234", "ab\r\ncd\r\ne@23456789012345678901234\r\n"}}},
-    {"ASCII", BULLETIN_ASC, BULLETIN_ASC_FILE, GOLDEN_ASCII_BULLETIN, "ascii.file_bytes",
-     [](const StampedPieces& pieces) { return written(pieces, kAsciiWriter); },
-     &ascii_file_size,
+    {"ASCII", ASCII_TEMPLATE, ASCII_BUILT_FILE, GOLDEN_ASCII_BULLETIN, "ascii.file_bytes",
+     [](const FieldPieces& pieces) { return written(pieces, kAsciiWriter); },
+     &ascii_built_file_size,
      {{"", "\0"sv},
       {"\n", "\r\n\0"sv},
       {"\nab\n\n@23456789012345678901234\ncd",

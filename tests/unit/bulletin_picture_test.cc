@@ -26,7 +26,7 @@ namespace {
 constexpr Stamp kStamp{"Wed Dec 31 23:59:59 2036"};
 
 // The color bulletin a run stamped kStamp writes.
-std::string color_file() { return joined(stamped_pieces(BULLETIN_FILE, kStamp)); }
+std::string color_file() { return joined(stamped_pieces(COLOR_BUILT_FILE, kStamp)); }
 
 // Cell colour numbers of the ANSI palette.
 constexpr int kRed = 1;
@@ -81,7 +81,7 @@ TEST(BulletinPicture, IsTheAsciiPictureShiftedRight) {
 }
 
 TEST(BulletinPicture, LooksTheSameWhetherTheMarksAreLineEndsOrRemoved) {
-  std::string unmarked = joined(stamped_pieces(BULLETIN, kStamp));
+  std::string unmarked = joined(stamped_pieces(COLOR_TEMPLATE, kStamp));
   std::erase(unmarked, '*');
   const Screen from_file = render(color_file());
   const Screen from_template = render(unmarked);
@@ -136,7 +136,7 @@ TEST(BulletinPicture, BlinksOnlyTheLightOnTheSteppedTower) {
     }
   }
   EXPECT_EQ(blinking, 1);
-  EXPECT_NE(BULLETIN.find("\x1b[1;5;32m\xfe"), std::string_view::npos);
+  EXPECT_NE(COLOR_TEMPLATE.find("\x1b[1;5;32m\xfe"), std::string_view::npos);
 }
 
 // Every escape sequence of the template, without its ESC.
@@ -155,7 +155,7 @@ TEST(BulletinPicture, PlacesRowsInOrderAndReachesRow18ByTheWrap) {
   static const std::regex allowed("\\[([0-9]+H|[0-9]+C|s|u|2J|[0-9;]*m)");
   static const std::regex row_address("\\[([0-9]+)H");
   std::vector<int> rows;
-  for (const std::string& s : sequences_of(BULLETIN)) {
+  for (const std::string& s : sequences_of(COLOR_TEMPLATE)) {
     EXPECT_TRUE(std::regex_match(s, allowed)) << "ESC" << s;
     std::smatch m;
     if (std::regex_match(s, m, row_address)) rows.push_back(std::stoi(m[1]));
@@ -171,8 +171,8 @@ TEST(BulletinPicture, PlacesRowsInOrderAndReachesRow18ByTheWrap) {
   // filled to the last column; the shifted picture above shows it lands in
   // place.
   const std::string wrapped = "\x1b[" + std::to_string(wrapped_row);
-  EXPECT_EQ(BULLETIN.find(wrapped + "H"), std::string_view::npos);
-  EXPECT_EQ(BULLETIN.find(wrapped + ";"), std::string_view::npos);
+  EXPECT_EQ(COLOR_TEMPLATE.find(wrapped + "H"), std::string_view::npos);
+  EXPECT_EQ(COLOR_TEMPLATE.find(wrapped + ";"), std::string_view::npos);
 }
 
 // The file as the console takes it in: each escape sequence whole, every
@@ -230,7 +230,7 @@ TEST(BulletinPicture, UsesOnlyTheAttributesOfTheDosConsole) {
   const std::set<int> allowed(attributes_allowed.begin(), attributes_allowed.end());
   EXPECT_FALSE(allowed.empty());
   int attributes = 0;
-  for (const std::string& s : sequences_of(BULLETIN)) {
+  for (const std::string& s : sequences_of(COLOR_TEMPLATE)) {
     if (s.empty() || s.back() != 'm') continue;
     const std::string parameters = s.substr(1, s.size() - 2);
     std::size_t start = 0;

@@ -47,7 +47,7 @@ std::string color_bulletin(std::string_view bulletin, const Stamp& stamp) {
 
 // The color bulletin a run writes: the built file with `stamp` in its field.
 std::string run_color_bulletin(const Stamp& stamp) {
-  return joined(stamped_pieces(BULLETIN_FILE, stamp));
+  return joined(stamped_pieces(COLOR_BUILT_FILE, stamp));
 }
 
 struct WriterCase {
@@ -90,7 +90,7 @@ TEST(ColorBulletin, CutsSmallTemplatesIntoLines) {
 // The writer as the compiler runs it on the templates while it builds
 // korvanex: marks at the start, side by side and text after the last one.
 constexpr std::string_view kMarked = "*ab**cd*e@23456789012345678901234";
-constexpr auto kBuiltFile = color_file_array<color_file_size(kMarked)>(kMarked);
+constexpr auto kBuiltFile = color_built_file_array<color_built_file_size(kMarked)>(kMarked);
 static_assert(std::string_view(kBuiltFile.data(), kBuiltFile.size()) ==
               "ab\r\ncd\r\ne@23456789012345678901234\r\n");
 
@@ -121,25 +121,25 @@ std::string caption_rows() {
 
 TEST(BulletinTemplate, BeginsWithTheCaptionRowsByteForByte) {
   const std::string rows = caption_rows();
-  ASSERT_GE(BULLETIN.size(), rows.size());
-  EXPECT_EQ(BULLETIN.substr(0, rows.size()), rows);
+  ASSERT_GE(COLOR_TEMPLATE.size(), rows.size());
+  EXPECT_EQ(COLOR_TEMPLATE.substr(0, rows.size()), rows);
 }
 
 TEST(BulletinTemplate, HoldsNoLineEndOneStampFieldAndItsMarks) {
-  EXPECT_EQ(BULLETIN.find_first_of("\r\n"s), std::string_view::npos);
-  EXPECT_EQ(std::count(BULLETIN.begin(), BULLETIN.end(), '@'), 1);
-  EXPECT_EQ(std::count(BULLETIN.begin(), BULLETIN.end(), '*'),
+  EXPECT_EQ(COLOR_TEMPLATE.find_first_of("\r\n"s), std::string_view::npos);
+  EXPECT_EQ(std::count(COLOR_TEMPLATE.begin(), COLOR_TEMPLATE.end(), '@'), 1);
+  EXPECT_EQ(std::count(COLOR_TEMPLATE.begin(), COLOR_TEMPLATE.end(), '*'),
             layout_number("color.marks"));
-  EXPECT_EQ(BULLETIN.find('\0'), std::string_view::npos);
-  EXPECT_EQ(BULLETIN.size(),
+  EXPECT_EQ(COLOR_TEMPLATE.find('\0'), std::string_view::npos);
+  EXPECT_EQ(COLOR_TEMPLATE.size(),
             static_cast<std::size_t>(layout_number("color.template_bytes")));
 }
 
 TEST(BulletinTemplate, HoldsNoControlCharacterButEsc) {
   // A caller's terminal acts on control bytes instead of showing them: a bell,
   // a backspace, a tab, a shift to another character set, DOS's end of file.
-  for (std::size_t i = 0; i < BULLETIN.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(BULLETIN[i]);
+  for (std::size_t i = 0; i < COLOR_TEMPLATE.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(COLOR_TEMPLATE[i]);
     if (byte == 0x1B) continue;
     EXPECT_TRUE(byte >= 0x20 && byte != 0x7F)
         << "control byte " << static_cast<int>(byte) << " at " << i;
@@ -147,7 +147,7 @@ TEST(BulletinTemplate, HoldsNoControlCharacterButEsc) {
 }
 
 TEST(BulletinTemplate, CutsIntoPiecesThatFitALineAndALongerOneForTheStamp) {
-  const std::vector<std::string> runs = split_at(BULLETIN, '*');
+  const std::vector<std::string> runs = split_at(COLOR_TEMPLATE, '*');
   // The template ends with a mark: nothing follows it, no empty run before it.
   ASSERT_EQ(runs.size(), static_cast<std::size_t>(layout_number("color.marks")) + 1);
   EXPECT_EQ(runs.back(), "");
@@ -184,8 +184,8 @@ MarkKind kind_of_mark(std::string_view text, std::size_t mark) {
 
 TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
   std::vector<std::size_t> marks;
-  for (std::size_t at = BULLETIN.find('*'); at != std::string_view::npos;
-       at = BULLETIN.find('*', at + 1)) {
+  for (std::size_t at = COLOR_TEMPLATE.find('*'); at != std::string_view::npos;
+       at = COLOR_TEMPLATE.find('*', at + 1)) {
     marks.push_back(at);
   }
   ASSERT_EQ(marks.size(), static_cast<std::size_t>(layout_number("color.marks")));
@@ -193,7 +193,7 @@ TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
   int before_row = 0;
   int final_mark = 0;
   for (std::size_t i = 0; i < marks.size(); ++i) {
-    switch (kind_of_mark(BULLETIN, marks[i])) {
+    switch (kind_of_mark(COLOR_TEMPLATE, marks[i])) {
       case MarkKind::kWrapped:
         ++wrapped;
         break;
@@ -212,10 +212,10 @@ TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
   EXPECT_EQ(before_row, layout_number("color.marks_before_row"));
   EXPECT_EQ(final_mark, layout_number("color.final_marks"));
   // The first mark ends the caption and stands before the stamp's row.
-  EXPECT_TRUE(BULLETIN.substr(0, marks[0]).ends_with("Transfer Was:"));
-  EXPECT_TRUE(BULLETIN.substr(marks[0] + 1)
+  EXPECT_TRUE(COLOR_TEMPLATE.substr(0, marks[0]).ends_with("Transfer Was:"));
+  EXPECT_TRUE(COLOR_TEMPLATE.substr(marks[0] + 1)
                   .starts_with(row_address(layout_numbers("color.stamp", 2)[0])));
-  EXPECT_EQ(kind_of_mark(BULLETIN, marks.back()), MarkKind::kFinal);
+  EXPECT_EQ(kind_of_mark(COLOR_TEMPLATE, marks.back()), MarkKind::kFinal);
 }
 
 TEST(ColorBulletinFile, HasOneLinePerPieceWithTheStampOnTheSecond) {
@@ -243,7 +243,7 @@ TEST(ColorBulletinFile, KeepsOnlyTheBytesACallerShouldSee) {
   const std::string file = run_color_bulletin(kStamp);
   // Each mark becomes a two-byte line end.
   const auto marks = static_cast<std::size_t>(layout_number("color.marks"));
-  EXPECT_EQ(file.size(), BULLETIN.size() - marks + 2 * marks);
+  EXPECT_EQ(file.size(), COLOR_TEMPLATE.size() - marks + 2 * marks);
   EXPECT_EQ(file.size(), static_cast<std::size_t>(layout_number("color.file_bytes")));
   EXPECT_EQ(file.find('*'), std::string::npos);
   EXPECT_EQ(file.find('@'), std::string::npos);

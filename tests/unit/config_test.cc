@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_output.h"
+
 namespace {
 
 struct ReadCase {
@@ -202,9 +204,6 @@ Asked ask(std::string input) {
   std::free(printed);
   return asked;
 }
-
-constexpr const char* kColorPrompt = "Please Enter Color Bulletin Name & Path.\n=>";
-constexpr const char* kAsciiPrompt = "Please Enter ASCII Bulletin Name & Path.\n=>";
 
 TEST(AskPaths, PrintsBothPromptsAndReturnsTheAnswers) {
   const Asked asked = ask("C:\\BBS\\NEWS.ANS\nC:\\BBS\\NEWS.ASC\n");

@@ -116,14 +116,14 @@ TEST(Cp437ToUtf8, EveryByteBecomesItsGoldenCharacterAndComesBack) {
 TEST(Cp437ToUtf8, BuiltInUtf8PanelIsTheGoldenPanel) {
   // As the compiler converted it while it built korvanex, and as the
   // conversion gives it at run time.
-  EXPECT_EQ(VORLAN_ADD_UTF8, GOLDEN_UTF8_PANEL);
-  EXPECT_EQ(cp437_to_utf8(VORLAN_ADD), GOLDEN_UTF8_PANEL);
-  EXPECT_NE(VORLAN_ADD_UTF8, VORLAN_ADD);
+  EXPECT_EQ(CREDITS_PANEL_UTF8, GOLDEN_UTF8_PANEL);
+  EXPECT_EQ(cp437_to_utf8(CREDITS_PANEL), GOLDEN_UTF8_PANEL);
+  EXPECT_NE(CREDITS_PANEL_UTF8, CREDITS_PANEL);
 }
 
 TEST(Cp437ToUtf8, PanelBecomesValidUtf8ThatMapsBackToItsBytes) {
-  const std::string utf8(VORLAN_ADD_UTF8);
-  EXPECT_EQ(back_to_cp437(utf8), std::string(VORLAN_ADD));
+  const std::string utf8(CREDITS_PANEL_UTF8);
+  EXPECT_EQ(back_to_cp437(utf8), std::string(CREDITS_PANEL));
   // The only control byte in the UTF-8 panel is ESC: the frame and the suns
   // are characters there.
   for (const char c : utf8) {

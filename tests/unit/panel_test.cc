@@ -37,7 +37,7 @@ const std::vector<int> kEmptyRows = {7, 8, 9};
 // The panel drawn on a fresh screen.
 Screen drawn_panel() {
   Screen screen;
-  screen.feed(VORLAN_ADD);
+  screen.feed(CREDITS_PANEL);
   return screen;
 }
 
@@ -228,7 +228,7 @@ TEST(PanelPicture, IsTheSameWhateverWasOnTheScreenBefore) {
   dirty.feed("\x1b[1;5;33;46m\x1b[2J");
   for (int row = 1; row <= Screen::kRows; ++row) dirty.feed(std::string(Screen::kColumns, '#'));
   dirty.feed("\x1b[20;70H");
-  dirty.feed(VORLAN_ADD);
+  dirty.feed(CREDITS_PANEL);
   const Screen clean = drawn_panel();
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
@@ -260,20 +260,20 @@ std::vector<Sequence> sequences_of(std::string_view text) {
 TEST(PanelBytes, StartWithBlackClearedScreenAndEndWithReset) {
   const std::string_view clear = "\x1b[40m\x1b[2J";
   const std::string_view reset = "\x1b[0m";
-  ASSERT_GT(VORLAN_ADD.size(), clear.size() + reset.size());
-  EXPECT_EQ(VORLAN_ADD.substr(0, clear.size()), clear);
-  EXPECT_EQ(VORLAN_ADD.substr(VORLAN_ADD.size() - reset.size()), reset);
+  ASSERT_GT(CREDITS_PANEL.size(), clear.size() + reset.size());
+  EXPECT_EQ(CREDITS_PANEL.substr(0, clear.size()), clear);
+  EXPECT_EQ(CREDITS_PANEL.substr(CREDITS_PANEL.size() - reset.size()), reset);
 }
 
 TEST(PanelBytes, HoldNoPercentSignNoLineEndsAndNoSauce) {
   for (const char forbidden : {'%', '\r', '\n', '\x1a', '\0'}) {
-    EXPECT_EQ(VORLAN_ADD.find(forbidden), std::string_view::npos) << "byte " << int{forbidden};
+    EXPECT_EQ(CREDITS_PANEL.find(forbidden), std::string_view::npos) << "byte " << int{forbidden};
   }
 }
 
 TEST(PanelBytes, UseOnlyRowAddressesMovesColoursAndOneClear) {
   int clears = 0;
-  for (const Sequence& s : sequences_of(VORLAN_ADD)) {
+  for (const Sequence& s : sequences_of(CREDITS_PANEL)) {
     switch (s.final_byte) {
       case 'H':  // a row, from its first column
       case 'C':
@@ -299,11 +299,11 @@ TEST(PanelBytes, UseOnlyRowAddressesMovesColoursAndOneClear) {
 TEST(PanelBytes, EachSunIsPlacedByOneStepBack) {
   const std::string_view step_back = "\x1b[D";
   int suns = 0;
-  for (std::size_t i = VORLAN_ADD.find('\x0f'); i != std::string_view::npos;
-       i = VORLAN_ADD.find('\x0f', i + 1)) {
+  for (std::size_t i = CREDITS_PANEL.find('\x0f'); i != std::string_view::npos;
+       i = CREDITS_PANEL.find('\x0f', i + 1)) {
     ++suns;
     ASSERT_GE(i, step_back.size());
-    EXPECT_EQ(VORLAN_ADD.substr(i - step_back.size(), step_back.size()), step_back);
+    EXPECT_EQ(CREDITS_PANEL.substr(i - step_back.size(), step_back.size()), step_back);
   }
   EXPECT_EQ(suns, 2);
 }
