@@ -4,7 +4,6 @@
 #include "run/config.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 
 #include "run/disk.h"
@@ -18,15 +17,7 @@ constexpr char kEndOfFile = '\x1A';
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-
-// True when `start` is the start of a byte-order mark, not yet all of it.
-bool begins_a_mark(std::string_view start) {
-  return std::ranges::any_of(
-      std::array{kUtf8Mark, kUtf16LeMark, kUtf16BeMark},
-      [start](std::string_view mark) {
-        return start.size() < mark.size() && mark.starts_with(start);
-      });
-}
+static_assert(kUtf8Mark.size() == kLeastMaxLine);
 
 // `line` as DOS names the file: without the spaces at its end, which a DOS
 // or Windows file name cannot hold, so opening "NEWS.ANS " opens NEWS.ANS.
@@ -37,11 +28,9 @@ std::string dos_file_name(std::string_view line) {
 
 // Feeds what is left of `file` to `reader`; returns the read error.
 int read_config_stream(std::FILE* file, ConfigReader& reader) {
-  const int error = read_stream(file, [&reader](std::string_view bytes) {
+  return read_stream(file, [&reader](std::string_view bytes) {
     return std::ranges::all_of(bytes, [&reader](char byte) { return reader.take(byte); });
   });
-  reader.finish();
-  return error;
 }
 
 // Takes the paths from a reader that has read the whole file, or reports why
@@ -123,34 +112,8 @@ bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths,
 
 }  // namespace
 
-bool ConfigReader::take_start(char byte) {
-  held_.push_back(byte);
-  if (held_ == kUtf16LeMark || held_ == kUtf16BeMark) {
-    mark_settled_ = true;
-    utf16_ = true;
-    return false;
-  }
-  if (held_ == kUtf8Mark) {
-    mark_settled_ = true;
-    held_.clear();
-    return true;
-  }
-  if (begins_a_mark(held_)) return true;
-  return release_held();
-}
-
-bool ConfigReader::release_held() {
-  mark_settled_ = true;
-  const std::string held = std::move(held_);
-  held_.clear();
-  return std::ranges::all_of(held, [this](char byte) { return take_text(byte); });
-}
-
-void ConfigReader::finish() {
-  if (!mark_settled_) (void)release_held();
-}
-
-bool ConfigReader::take_text(char byte) {
+bool ConfigReader::take(char byte) {
+  ++taken_;
   if (byte == kEndOfFile) return false;
   if (byte == '\n') {
     length_.restart();
@@ -160,12 +123,21 @@ bool ConfigReader::take_text(char byte) {
     line_too_long_ = static_cast<int>(line_) + 1;
     return false;
   }
-  if (byte != '\r') text_[line_].push_back(byte);
+  if (byte == '\r') return true;
+  text_[line_].push_back(byte);
+  // While the first line holds every byte of the file as it came, these
+  // may be a byte-order mark.
+  if (text_[0].size() == taken_) {
+    if (text_[0] == kUtf16LeMark || text_[0] == kUtf16BeMark) {
+      utf16_ = true;
+      return false;
+    }
+    if (text_[0] == kUtf8Mark) {
+      text_[0].clear();
+      length_.restart();
+    }
+  }
   return true;
-}
-
-bool ConfigReader::take(char byte) {
-  return mark_settled_ ? take_text(byte) : take_start(byte);
 }
 
 BulletinPaths ConfigReader::paths() const {
@@ -179,7 +151,6 @@ seam::ConfigRead seam::read_config(std::string_view file, std::size_t max_line) 
     ++read.taken;
     if (!reader.take(byte)) break;
   }
-  reader.finish();
   read.paths = reader.paths();
   read.line_too_long = reader.line_too_long();
   read.utf16 = reader.utf16();

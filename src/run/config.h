@@ -34,6 +34,13 @@ class LineLength {
   std::size_t bytes_ = 0;
 };
 
+// The least line bound the reader takes: the length of a UTF-8 byte-order
+// mark, the longest mark there is. The mark belongs to no line, and under
+// such a bound its bytes cannot make a line too long before they are known
+// to be one.
+inline constexpr std::size_t kLeastMaxLine = 3;
+static_assert(kMaxLineBytes >= kLeastMaxLine);
+
 // Reads the bytes of a configuration file as DOS text, as the file gives
 // them, and wants none beyond what the run uses. Every CR is dropped, 0x1A
 // ends the file, the first line is the color path and the second the ASCII
@@ -46,16 +53,12 @@ class LineLength {
 // name another file.
 class ConfigReader {
  public:
-  // A reader under the bound `max_line`.
+  // A reader under the bound `max_line`, at least kLeastMaxLine.
   explicit ConfigReader(std::size_t max_line = kMaxLineBytes) : length_(max_line) {}
   // Takes the file's next byte; false once no more are wanted: the second
   // line has ended, 0x1A has ended the file, a line is too long or the file
-  // is UTF-16 text. After false it is given no more. The first bytes are
-  // held back while they may still begin a byte-order mark.
+  // is UTF-16 text. After false it is given no more.
   bool take(char byte);
-  // Tells the reader that the file has ended: the bytes held back as the
-  // start of a byte-order mark that never came are read as text.
-  void finish();
   // 1 or 2 when that line was longer than the bound, else 0.
   int line_too_long() const { return line_too_long_; }
   // True when the file starts with a UTF-16 byte-order mark.
@@ -65,18 +68,9 @@ class ConfigReader {
   BulletinPaths paths() const;
 
  private:
-  // Takes one of the file's first bytes, while it is not known whether they
-  // are a byte-order mark, as take does.
-  bool take_start(char byte);
-  // Takes one byte of the text after any byte-order mark, as take does.
-  bool take_text(char byte);
-  // Reads the bytes held back as text; false once no more are wanted.
-  bool release_held();
-
   LineLength length_;
-  std::string held_;            // the file's first bytes, while they may begin a mark
-  bool mark_settled_ = false;  // whether the file starts with a mark is known
-  std::size_t line_ = 0;  // 0 the color line, 1 the ASCII line
+  std::size_t taken_ = 0;  // bytes of the file taken so far
+  std::size_t line_ = 0;   // 0 the color line, 1 the ASCII line
   int line_too_long_ = 0;
   bool utf16_ = false;
   std::array<std::string, 2> text_;  // each line as read, CRs dropped
@@ -95,8 +89,7 @@ struct ConfigRead {
 
 // Gives `file`, a whole configuration file, to a ConfigReader under the
 // bound `max_line` one byte at a time, until it wants no more or the file
-// ends, then tells it the file has ended, and says what it made of them and
-// how many bytes it took.
+// ends, and says what it made of them and how many bytes it took.
 ConfigRead read_config(std::string_view file,
                        std::size_t max_line = kMaxLineBytes);
 

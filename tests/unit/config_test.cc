@@ -273,11 +273,15 @@ TEST(ReadConfig, SkipsAUtf8ByteOrderMarkAtTheStart) {
       {"a file of the mark alone has no line to read", "\xEF\xBB\xBF", "", ""},
   };
   for (const auto& c : cases) expect_reading(c);
-  // The mark counts against no line's bound.
-  const seam::ConfigRead read = seam::read_config("\xEF\xBB\xBF" "abcd\r\nwxyz", 4);
-  EXPECT_EQ(read.line_too_long, 0);
-  EXPECT_EQ(read.paths.color_name, "abcd");
-  EXPECT_EQ(read.paths.ascii_name, "wxyz");
+  // The mark counts against no line's bound, not even the least one.
+  for (const std::size_t bound : {std::size_t{4}, kLeastMaxLine}) {
+    const std::string line(bound, 'x');
+    const std::string marked_first = "\xEF\xBB\xBF" + line + "\r\n";
+    const seam::ConfigRead read = seam::read_config(marked_first + line, bound);
+    EXPECT_EQ(read.line_too_long, 0) << "bound " << bound;
+    EXPECT_EQ(read.paths.color_name, line) << "bound " << bound;
+    EXPECT_EQ(read.paths.ascii_name, line) << "bound " << bound;
+  }
 }
 
 // A file that starts with a UTF-16 byte-order mark is refused at the mark,
@@ -297,7 +301,7 @@ TEST(ReadConfig, RefusesUtf16Text) {
       {"after a UTF-8 mark", "\xEF\xBB\xBF\xFF\xFE\nb", false},
       {"the same byte twice", "\xFF\xFF\nb", false},
   };
-  for (const std::size_t bound : {kMaxLineBytes, std::size_t{0}}) {
+  for (const std::size_t bound : {kMaxLineBytes, kLeastMaxLine}) {
     for (const auto& c : cases) {
       const seam::ConfigRead read = seam::read_config(c.bytes, bound);
       EXPECT_EQ(read.utf16, c.utf16) << c.name << ", bound " << bound;
