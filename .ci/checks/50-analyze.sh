@@ -20,8 +20,8 @@ trap 'rm -rf "$scratch"' EXIT
 scratch_build test "$scratch/test"
 scratch_build fuzz "$scratch/fuzz" config_fuzzer
 
-# KORVANEX_JOBS limits the parallel runs on a shared machine.
-jobs="${KORVANEX_JOBS:-$(nproc)}"
+# As many analyses at once as the builds run jobs, whatever the machine.
+jobs=$(preset_jobs build)
 status=0
 
 echo "-- clang-tidy: src/"
