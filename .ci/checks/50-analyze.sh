@@ -25,8 +25,8 @@ scratch_build fuzz "$scratch/fuzz" config_fuzzer
 scratch_build dos-i386 "$scratch/dos"
 dos_sources=(src/dos/*.cc src/run/system_reason_dos.cc)
 
-# KORVANEX_JOBS limits the parallel runs on a shared machine.
-jobs="${KORVANEX_JOBS:-$(nproc)}"
+# As many analyses at once as the builds run jobs, whatever the machine.
+jobs=$(preset_jobs build)
 status=0
 
 echo "-- clang-tidy: src/"
