@@ -23,12 +23,25 @@ macro(korvanex_cross_toolchain)
   get_filename_component(korvanex_cross_target "${CMAKE_CURRENT_LIST_FILE}" NAME_WE)
   korvanex_target_row(${korvanex_cross_target} korvanex_cross)
   separate_arguments(korvanex_cross_emulator UNIX_COMMAND "${korvanex_cross_emulator}")
+  # A runner of the checkout's own (tools/...) by its absolute path: the
+  # tests start it from their scratch directories.
+  list(GET korvanex_cross_emulator 0 korvanex_cross_runner)
+  if(korvanex_cross_runner MATCHES "^tools/")
+    get_filename_component(korvanex_cross_runner
+      "${CMAKE_CURRENT_LIST_DIR}/../${korvanex_cross_runner}" ABSOLUTE)
+    list(REMOVE_AT korvanex_cross_emulator 0)
+    list(INSERT korvanex_cross_emulator 0 "${korvanex_cross_runner}")
+  endif()
 
   # CMake's name of the table's system.
   if(korvanex_cross_system STREQUAL "linux")
     set(CMAKE_SYSTEM_NAME Linux)
   elseif(korvanex_cross_system STREQUAL "windows")
     set(CMAKE_SYSTEM_NAME Windows)
+  elseif(korvanex_cross_system STREQUAL "dos")
+    # CMake knows no DOS: a system of its own, built by cmake/Dos.cmake.
+    set(CMAKE_SYSTEM_NAME Generic)
+    set(KORVANEX_DOS ON)
   else()
     message(FATAL_ERROR
       "tools/targets.txt gives ${korvanex_cross_target} the system "

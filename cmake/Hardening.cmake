@@ -23,7 +23,7 @@
 
 option(KORVANEX_HARDENING "Build with Debian's hardening flags" ON)
 
-if(KORVANEX_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+if(KORVANEX_HARDENING AND NOT KORVANEX_DOS AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # On korvanex_core as usage requirements, so main and every test program
   # that links the core are built and linked the same way.
   target_compile_options(korvanex_core PUBLIC -fstack-protector-strong)

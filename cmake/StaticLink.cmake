@@ -6,7 +6,7 @@
 
 option(KORVANEX_STATIC "Link korvanex statically" ON)
 
-if(KORVANEX_STATIC AND NOT KORVANEX_SANITIZE AND NOT KORVANEX_FUZZ
+if(KORVANEX_STATIC AND NOT KORVANEX_SANITIZE AND NOT KORVANEX_FUZZ AND NOT KORVANEX_DOS
    AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # Without the static C and C++ libraries the link would fail only at build
   # time, on an obscure missing-library line; say what is missing here.

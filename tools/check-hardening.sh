@@ -197,6 +197,10 @@ if [ $# -eq 1 ] && [ -d "$1" ]; then
   # the program its system names.
   while IFS= read -r row; do
     read_target "$row"
+    # DOS has none of these protections to build with (cmake/Hardening.cmake
+    # leaves it alone): real mode knows no page rights, canary segment or
+    # C library checks.
+    [ "$system" != dos ] || continue
     describe_system "$system"
     releases=("$1"/korvanex-*-"$archive.$kind")
     [ "$debian" = - ] || releases+=("$1"/korvanex_*_"$debian.deb")

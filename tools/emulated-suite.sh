@@ -7,7 +7,8 @@
 # format is checked):
 #   - builds it with its preset, once, in this run's scratch directory;
 #   - checks that the program is one self-contained file for the target's
-#     processor: static, or needing only Windows' own DLLs;
+#     processor: static, or needing only Windows' own DLLs, or for DOS an MZ
+#     program of at most 48 KiB;
 #   - runs its cross-built unit tests, when the build has them, under the
 #     emulator its toolchain names (ctest);
 #   - runs the whole native test suite with every end-to-end run starting
@@ -30,6 +31,8 @@ for target in "$@"; do
   [ "$emulator" != - ] || fail "target $target has no emulator in tools/targets.txt"
   # shellcheck disable=SC2206 # lists of package names
   all_packages+=($packages $emulated)
+  # file(1) reads a DOS program's format.
+  [ "$format" != mz ] || all_packages+=(file)
 done
 need_packages "${all_packages[@]}"
 
@@ -84,6 +87,23 @@ check_pe() {
       *) fail "$bin needs ${dll}, which Windows does not provide" ;;
     esac
   done
+}
+
+# The largest KORVANEX.EXE a release may hold: DOS loads it whole into the
+# one 64 KiB segment that also holds its BSS, heap and stack.
+readonly kDosProgramMaxBytes=$((48 * 1024))
+
+# Checks that the DOS program $1 is an MZ program as file(1) names it (the
+# machine of the target's row; Debian's objdump knows no MZ) and at most
+# kDosProgramMaxBytes long.
+check_mz() {
+  local bin=$1 found size
+  found=$(file -b "$bin")
+  [ "$found" = "$machine" ] || fail "$bin is ${found}, not ${machine}"
+  size=$(stat -c %s "$bin")
+  [ "$size" -le "$kDosProgramMaxBytes" ] ||
+    fail "$bin is $size bytes, more than the $kDosProgramMaxBytes a DOS release may hold"
+  echo "${bin##*/}: ${found}, ${size} bytes"
 }
 
 # Scratch space of this run: the builds and the Wine prefixes. User nobody
@@ -151,6 +171,7 @@ for target in "$@"; do
   case "$format" in
     elf) check_elf "$bin" "$build" ;;
     pe) check_pe "$bin" "$build" ;;
+    mz) check_mz "$bin" ;;
   esac
 
   runner=$(cache_value "$build" CMAKE_CROSSCOMPILING_EMULATOR)

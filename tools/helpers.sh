@@ -108,12 +108,13 @@ read_target() {
 
 # Sets program, the file name of korvanex built for the system $1 (a value
 # of the system column), and format, how that file's headers are read: elf
-# (readelf) or pe (objdump). Fails for a system it does not know.
+# (readelf), pe (objdump) or mz (file). Fails for a system it does not know.
 describe_system() {
   # shellcheck disable=SC2034 # read by the callers
   case "$1" in
     linux) program=korvanex format=elf ;;
     windows) program=korvanex.exe format=pe ;;
+    dos) program=KORVANEX.EXE format=mz ;;
     *) fail "tools/targets.txt gives the system ${1:-(none)}, which tools/helpers.sh does not know" ;;
   esac
 }
@@ -141,6 +142,7 @@ target_suite_check() {
     case "$system" in
       linux) echo 45-linux-cross.sh ;;
       windows) echo 40-windows.sh ;;
+      dos) echo 48-dos.sh ;;
     esac
   fi
 }
@@ -246,5 +248,15 @@ reproducible_zip() {
   normalise_tree "$dir/$name"
   rm -f "$out"
   (cd "$dir" && find "$name" -print | LC_ALL=C sort |
+    TZ=UTC zip -q -X -9 "$out" -@)
+}
+
+# Writes the files of the directory $1, without a folder, into the zip $2,
+# the same way.
+reproducible_flat_zip() {
+  local dir=$1 out=$2
+  normalise_tree "$dir"
+  rm -f "$out"
+  (cd "$dir" && find . -type f -printf '%P\n' | LC_ALL=C sort |
     TZ=UTC zip -q -X -9 "$out" -@)
 }

@@ -57,11 +57,15 @@ build_preset() {
 # The files of the archive of the target built in $1, whose system is $2:
 # "source name" pairs, the name inside the archive's folder. Beside the
 # program, a Linux archive holds the manual page, a Windows one the Windows
-# notes.
+# notes. A DOS archive holds 8.3 names only, the program and its licence.
 archive_files() {
   local build=$1 system=$2 program format
   describe_system "$system"
   echo "$build/$program $program"
+  if [ "$system" = dos ]; then
+    echo "$root/LICENSE LICENSE.TXT"
+    return 0
+  fi
   case "$system" in
     linux) echo "$build/man/korvanex.1 korvanex.1" ;;
     windows) echo "$root/docs/windows.md docs/windows.md" ;;
@@ -73,11 +77,23 @@ archive_files() {
 }
 
 # Makes dist/korvanex-<version>-<platform>.<kind> from the build in $1 for
-# the system $4, all its files in the folder korvanex-<version>/.
+# the system $4, all its files in the folder korvanex-<version>/; for DOS,
+# which knows no such name, at the top of the archive, to be unpacked into
+# the board's directory.
 make_archive() {
   local build=$1 platform=$2 kind=$3 system=$4
   local folder="korvanex-$version" stage source name
   stage=$(mktemp -d)
+  if [ "$system" = dos ]; then
+    while read -r source name; do
+      [ -f "$source" ] || fail "$source is missing"
+      install -D -m 0644 "$source" "$stage/$name"
+    done < <(archive_files "$build" "$system")
+    reproducible_flat_zip "$stage" "$root/dist/$folder-$platform.$kind"
+    rm -rf "$stage"
+    made "$root/dist/$folder-$platform.$kind"
+    return 0
+  fi
   while read -r source name; do
     [ -f "$source" ] || fail "$source is missing"
     install -D -m 0644 "$source" "$stage/$folder/$name"

@@ -211,6 +211,7 @@ archive_contents() {
       printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
         "$folder/README.md" "$folder/docs/" "$folder/docs/windows.md" "$folder/korvanex.exe"
       ;;
+    dos) printf '%s\n' KORVANEX.EXE LICENSE.TXT ;;
     *) fail "60-release.sh does not know what an archive for $1 holds" ;;
   esac
 }
@@ -236,7 +237,7 @@ archive_member() {
 # folder korvanex-<version>/, for the system of its row; its program is
 # for the machine of its row and is the one its package installs.
 check_archive() {
-  local file expected found deb program format
+  local file expected found deb program format member
   # shellcheck disable=SC2046 # the names of the columns
   local $(target_columns) target_extra
   read_target "$1"
@@ -245,10 +246,14 @@ check_archive() {
   expected=$(archive_contents "$system")
   [ "$(archive_listing "$file" "$kind")" = "$expected" ] ||
     fail "${file##*/} does not hold exactly: $expected"
-  archive_member "$file" "$kind" "$folder/$program" >"$work/program"
+  # A DOS archive has no folder.
+  member="$folder/$program"
+  [ "$system" != dos ] || member=$program
+  archive_member "$file" "$kind" "$member" >"$work/program"
   case "$format" in
     elf) found=$(readelf -h "$work/program" | sed -n 's/^ *Machine: *//p') ;;
     pe) found=$(objdump -f "$work/program" | sed -n 's/.*file format //p') ;;
+    mz) found=$(file -b "$work/program") ;;
   esac
   [ "$found" = "${machine%%/*}" ] ||
     fail "the program of ${file##*/} is for ${found}, not ${machine%%/*}"
@@ -271,7 +276,7 @@ check_packages() {
 
 # --- The check -----------------------------------------------------------
 
-need_packages git lintian diffutils tar gzip unzip dpkg binutils gnupg
+need_packages git lintian diffutils tar gzip unzip dpkg binutils gnupg file
 make_scratch
 signing_key=$(make_throwaway_key)
 [ -n "$signing_key" ] || fail "the throwaway key in $signing_home has no fingerprint"

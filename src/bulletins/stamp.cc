@@ -6,9 +6,6 @@
 #include <algorithm>
 #include <array>
 
-static_assert(sizeof(std::time_t) >= 8,
-              "a 32-bit time_t gives wrong stamps after 19 January 2038");
-
 namespace {
 
 constexpr std::array<const char*, 7> kWeekdays = {"Sun", "Mon", "Tue", "Wed",
@@ -77,15 +74,6 @@ class StampText {
   std::size_t length_ = 0;
 };
 
-// The platform's thread-safe local-time conversion.
-bool to_local_time(std::time_t bintime, std::tm& out) {
-#ifdef _WIN32
-  return localtime_s(&out, &bintime) == 0;
-#else
-  return localtime_r(&bintime, &out) != nullptr;
-#endif
-}
-
 // Puts the fields together as "%s %s %02d %02d:%02d:%02d %4d" prints them,
 // in the stamp's own buffer: the C library's formatter would cost the run
 // more than all of its own work on the bulletins.
@@ -111,12 +99,4 @@ StampText stamp_text(const std::tm& when) {
 
 std::string format_stamp(const std::tm& when) { return stamp_text(when).str(); }
 
-Stamp make_stamp(std::time_t bintime) {
-  std::tm local{};
-  if (!to_local_time(bintime, local)) {
-    // A time the platform cannot convert: the epoch keeps the stamp's shape.
-    const std::time_t epoch = 0;
-    to_local_time(epoch, local);
-  }
-  return Stamp(stamp_text(local).first_chars());
-}
+Stamp stamp_of(const std::tm& local) { return Stamp(stamp_text(local).first_chars()); }

@@ -22,8 +22,8 @@ constexpr bool stamp_may_hold(char c) {
   return c != '*' && c != '@' && c != '\r' && c != '\n';
 }
 
-// The 24 characters of a stamp. Only make_stamp makes one from the clock, and
-// a fixed one is checked as it is compiled, so every Stamp holds exactly 24
+// The 24 characters of a stamp. Only stamp_of makes one from a time, and a
+// fixed one is checked as it is compiled, so every Stamp holds exactly 24
 // characters that stamp_may_hold allows.
 class Stamp {
  public:
@@ -35,7 +35,7 @@ class Stamp {
   constexpr std::string_view text() const { return {chars_.data(), chars_.size()}; }
 
  private:
-  friend Stamp make_stamp(std::time_t bintime);
+  friend Stamp stamp_of(const std::tm& local);
   explicit Stamp(const std::array<char, kStampLength>& chars) : chars_(chars) {}
 
   // `text` as a stamp's characters; not a constant expression (so a
@@ -59,6 +59,15 @@ class Stamp {
 // out of range, digits, "-", ":" and spaces.
 std::string format_stamp(const std::tm& when);
 
-// The stamp of a calendar time (64-bit seconds): the first 24 characters of
-// its local time as format_stamp formats it.
+// The stamp of a local time: the first 24 characters that format_stamp
+// makes of it.
+Stamp stamp_of(const std::tm& local);
+
+// The stamp of a calendar time (64-bit seconds): that of its local time.
+// Where the system keeps a calendar time (bulletins/clock.cc): on every
+// target but DOS.
 Stamp make_stamp(std::time_t bintime);
+
+// The stamp of this moment, by the system's clock in local time; each
+// platform reads its own clock (bulletins/clock.cc, dos/clock.cc).
+Stamp stamp_now();

@@ -9,7 +9,7 @@ namespace {
 
 // True when `word` asks for the usage.
 bool asks_for_usage(std::string_view word) {
-#ifdef _WIN32
+#if defined(_WIN32) || defined(KORVANEX_DOS)
   if (word == "/?") return true;
 #endif
   return word == "--help";

@@ -30,5 +30,6 @@ bool user_locale_is_utf8();
 // characters and ANSI sequences as they are built in, or, when the user's
 // locale is UTF-8, `utf8`, the same panel with its characters in UTF-8
 // (made from it when korvanex is built). Windows' console is switched to
-// CP437 and always gets `cp437`. A failed write is not reported.
+// CP437 and always gets `cp437`, as DOS does. A failed write is not
+// reported. Each system chooses in its own file (panel.cc, dos/panel.cc).
 void show_panel(std::FILE* out, std::string_view cp437, std::string_view utf8);

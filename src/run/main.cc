@@ -6,7 +6,6 @@
 // usage it prints that and touches no file; other arguments are ignored.
 
 #include <cstdio>
-#include <ctime>
 
 #include "bulletins/stamp.h"
 #include "bulletins/stamp_field.h"
@@ -42,7 +41,7 @@ int main(int argc, char* argv[]) {
 
   // The run takes its stamp first, so a first run carries its starting time
   // even when its questions are answered later.
-  const Stamp net_time = make_stamp(std::time(nullptr));
+  const Stamp net_time = stamp_now();
 
   BulletinPaths paths;
   FileIdentity config;

@@ -3,11 +3,11 @@
 
 #include "run/messages.h"
 
-#include <cstring>
 #include <string>
 
 #include "run/console.h"
 #include "run/disk.h"
+#include "run/system_reason.h"
 
 namespace {
 
@@ -17,7 +17,12 @@ constexpr std::string_view kColorPrompt =
 constexpr std::string_view kAsciiPrompt =
     "Please Enter ASCII Bulletin Name & Path.\n=>";
 
-#ifdef _WIN32
+#if defined(KORVANEX_DOS)
+// DOS's own word for help is there too, and the manual is the README.TXT of
+// the release, which a sysop reads with TYPE or EDIT.
+constexpr std::string_view kUsageLine = "Usage: KORVANEX [/? | --help | --version]\n";
+constexpr std::string_view kManual = "The manual: README.TXT, shipped with KORVANEX.EXE\n";
+#elif defined(_WIN32)
 // Windows' own word for help is there too, and the manual is the README of
 // the release.
 constexpr std::string_view kUsageLine = "Usage: korvanex [/? | --help | --version]\n";
@@ -132,7 +137,7 @@ void print_usage(std::FILE* out) {
 
 void report_open_failure(std::FILE* out, Bulletin which,
                          std::string_view path, int error) {
-  config_error(out, which, path, std::strerror(error));
+  config_error(out, which, path, system_reason(error));
 }
 
 void report_refusal(std::FILE* out, Bulletin which, std::string_view path,
@@ -162,5 +167,11 @@ void report_long_answer(std::FILE* out, Bulletin which) {
 
 void report_error(std::FILE* out, Action action, std::string_view path,
                   int error) {
-  write_console(out, report_line(action, path, std::strerror(error)));
+  write_console(out, report_line(action, path, system_reason(error)));
+}
+
+void report_out_of_memory(std::FILE* out) { write_console(out, "Error: out of memory\n"); }
+
+void report_internal_fault(std::FILE* out) {
+  write_console(out, "Error: an internal fault ended the run\n");
 }

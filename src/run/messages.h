@@ -20,7 +20,7 @@ void print_version(std::FILE* out);
 
 // Prints a few lines of usage: what a run does, that KORVANEX.CFG is read
 // from the current directory and a first run asks for it, and where the
-// manual is: the manual page on Linux, the README on Windows.
+// manual is: the manual page on Linux, the README on Windows and DOS.
 void print_usage(std::FILE* out);
 
 // The configuration error: the bulletin `which`, at `path` as KORVANEX.CFG
@@ -75,3 +75,11 @@ enum class Action {
 // Action::kWriting.
 void report_error(std::FILE* out, Action action, std::string_view path,
                   int error);
+
+// One line: the run needs more memory than it has, "Error: out of memory".
+// Only DOS, with its one 64 KiB segment, can meet it.
+void report_out_of_memory(std::FILE* out);
+
+// One line: the program met a fault of its own that ends the run, "Error:
+// an internal fault ended the run", where the C++ library would throw.
+void report_internal_fault(std::FILE* out);

@@ -40,6 +40,9 @@ bool read_some(int fd, std::string& text, int seconds) {
 // waits for "=>" before it answers (expect, `korvanex | tee log`) needs: the
 // answers here are only written once their prompt has come through.
 TEST(FirstRun, PromptsReachAPipeBeforeAnyAnswerIsRead) {
+  if (running_under_dosbox()) {
+    GTEST_SKIP() << "DOS has no pipes: the runner hands DOS its input as a file";
+  }
   ScratchDir dir;
   ScratchDir pipes;
   const fs::path in = pipes.path() / "in";

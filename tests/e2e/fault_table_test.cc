@@ -71,11 +71,10 @@ const std::string kUtf16BeCfg = std::string("\xFE\xFF\0n\0e\0w\0s\0.\0a\0n\0s\0\
 
 // A file-size limit that lets a first run's prompts and its message through
 // to the file that catches standard output, and answers too long for
-// KORVANEX.CFG to be stored under it.
-constexpr std::size_t kFileSizeLimitBytes = 200;
-constexpr std::size_t kLongAnswerBytes = 150;
-static_assert(2 * (kLongAnswerBytes + 1) > kFileSizeLimitBytes,
-              "the answers must not fit under the file-size limit");
+// KORVANEX.CFG to be stored under it. On DOS the answers are as long as a
+// line may be, and the limit below two of them.
+const std::size_t kFileSizeLimitBytes = running_under_dosbox() ? 150 : 200;
+const std::size_t kLongAnswerBytes = std::min<std::size_t>(150, line_bound());
 const std::string kLongAnswers =
     std::string(kLongAnswerBytes, 'c') + "\n" + std::string(kLongAnswerBytes, 'a') + "\n";
 
@@ -141,8 +140,60 @@ struct FaultCase {
   // Standard error is empty under Wine too, which elsewhere may add notes of
   // its own there.
   bool err_empty_under_wine = false;
+  // Standard output, the status and the files afterwards under DOSBox, where
+  // DOS gives its own reasons. A file the run creates is named there as
+  // created_name gives it.
+  std::optional<std::string> dos_out{};
+  std::optional<int> dos_status{};
+  std::optional<Files> dos_after{};
   Files after{};      // every file afterwards, KORVANEX.CFG included
 };
+
+// The status `c` expects on the system the tests run korvanex on.
+int expected_status(const FaultCase& c) {
+  if (running_under_dosbox() && c.dos_status) return *c.dos_status;
+  if (running_under_wine() && c.wine_status) return *c.wine_status;
+  return c.status;
+}
+
+// The standard output `c` expects there.
+const std::string& expected_out(const FaultCase& c) {
+  if (running_under_dosbox()) return c.dos_out ? *c.dos_out : c.out;
+  return running_under_wine() && c.wine_out ? *c.wine_out : c.out;
+}
+
+// The files `c` expects there afterwards, given those there before: under
+// DOSBox each that was not there before as created_name names it.
+Files expected_files_after(const FaultCase& c, const Files& before) {
+  if (running_under_dosbox()) {
+    Files files;
+    for (const auto& [name, bytes] : c.dos_after ? *c.dos_after : c.after) {
+      files[before.contains(name) ? name : created_name(name)] = bytes;
+    }
+    return files;
+  }
+  return running_under_wine() && c.wine_after ? *c.wine_after : c.after;
+}
+
+// Why `c` cannot be made on DOS, or "" when it can: the row needs what DOS
+// does not have.
+std::string not_on_dos(const FaultCase& c) {
+  if (!c.fifos.empty()) return "DOS has no named pipes";
+  if (!c.sockets.empty()) return "DOS has no sockets";
+  if (!c.links.empty()) return "DOS has no symbolic links";
+  if (!c.hard_links.empty()) return "DOS has no hard links: DOSBox shows two names as two files";
+  if (!c.immutable.empty()) return "DOS has no immutable flag";
+  if (!c.input && !c.input_file) return "DOS opens every standard handle: none is closed";
+  if (c.output_file && c.output_file->empty()) {
+    return "DOS opens every standard handle: none is closed";
+  }
+  if (c.output_closed_pipe) return "DOS has no pipe whose reader has gone";
+  if ((c.output_file && *c.output_file == "/dev/full") ||
+      (c.cfg && c.cfg->find("/dev/full") != std::string::npos)) {
+    return "DOS has no /dev/full";
+  }
+  return "";
+}
 
 // Stands, in a case's configuration, input, output and files, for the
 // scratch directory the run is made in, as the program sees it: only known
@@ -170,6 +221,7 @@ const FaultCase kCases[] = {
      .input = kLongAnswers,
      .file_size_limit_bytes = kFileSizeLimitBytes,
      .out = kPrompts + "Error writing KORVANEX.CFG: File too large\n",
+     .dos_out = kPrompts + "Error writing KORVANEX.CFG: Insufficient disk space\n",
      .after = {}},
     // The system refuses a bulletin's bytes only when it is closed, as NFS
     // reports a lost write or a quota, or refuses the write itself: the
@@ -210,10 +262,13 @@ const FaultCase kCases[] = {
      .cfg = "nodir/news.ans\r\nnews.asc",
      .before = {{"news.asc", kOldAscii}},
      .out = open_error("color", "nodir/news.ans", "No such file or directory"),
+     // DOSBox 0.74 says "path not found" of NODIR\NEWS.ANS only.
+     .dos_out = open_error("color", "nodir/news.ans", "File not found"),
      .after = {{"KORVANEX.CFG", "nodir/news.ans\r\nnews.asc"}, {"news.asc", kOldAscii}}},
     {.name = "ASCII path in a missing directory",
      .cfg = "news.ans\r\nnodir/news.asc",
      .out = open_error("ASCII", "nodir/news.asc", "No such file or directory"),
+     .dos_out = open_error("ASCII", "nodir/news.asc", "File not found"),
      .after = {{"KORVANEX.CFG", "news.ans\r\nnodir/news.asc"}, {"news.ans", kNewColor}}},
     {.name = "color path is a directory",
      .cfg = kCfg,
@@ -221,12 +276,14 @@ const FaultCase kCases[] = {
      .dirs = {"news.ans"},
      .out = open_error("color", "news.ans", "Is a directory"),
      .wine_out = open_error("color", "news.ans", "Permission denied"),
+     .dos_out = open_error("color", "news.ans", "Access denied"),
      .after = {{"KORVANEX.CFG", kCfg}, {"news.asc", kOldAscii}}},
     {.name = "ASCII path is a directory",
      .cfg = kCfg,
      .dirs = {"news.asc"},
      .out = open_error("ASCII", "news.asc", "Is a directory"),
      .wine_out = open_error("ASCII", "news.asc", "Permission denied"),
+     .dos_out = open_error("ASCII", "news.asc", "Access denied"),
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}}},
     {.name = "color bulletin read-only",
      .cfg = kCfg,
@@ -234,6 +291,7 @@ const FaultCase kCases[] = {
      .readonly = {"news.ans"},
      .unprivileged = true,
      .out = open_error("color", "news.ans", "Permission denied"),
+     .dos_out = open_error("color", "news.ans", "Access denied"),
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
     {.name = "ASCII bulletin read-only",
      .cfg = kCfg,
@@ -241,6 +299,7 @@ const FaultCase kCases[] = {
      .readonly = {"news.asc"},
      .unprivileged = true,
      .out = open_error("ASCII", "news.asc", "Permission denied"),
+     .dos_out = open_error("ASCII", "news.asc", "Access denied"),
      .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kNewColor}, {"news.asc", kOldAscii}}},
     // The system's own refusal (EPERM), not a permission: the reason shown
     // sends the sysop to the file's attributes. Windows has no such refusal:
@@ -259,6 +318,8 @@ const FaultCase kCases[] = {
      .readonly = {"board"},
      .unprivileged = true,
      .out = open_error("ASCII", "board/news.asc", "Permission denied"),
+     // DOSBox 0.74 answers a create the host refuses with "file not found".
+     .dos_out = open_error("ASCII", "board/news.asc", "File not found"),
      .after = {{"KORVANEX.CFG", "news.ans\r\nboard/news.asc"}, {"news.ans", kNewColor}}},
     // A FIFO or a socket is no file to write a bulletin to: refused before
     // it is opened, so the run never waits for a reader, and a reader gets
@@ -344,6 +405,10 @@ const FaultCase kCases[] = {
      .wine_out = config_itself_error("ASCII", "korvanex.cfg"),
      .wine_status = 1,
      .wine_after = Files{{"KORVANEX.CFG", "news.ans\r\nkorvanex.cfg"}, {"news.ans", kOldColor}},
+     // DOS names have no case either.
+     .dos_out = config_itself_error("ASCII", "korvanex.cfg"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "news.ans\r\nkorvanex.cfg"}, {"news.ans", kOldColor}},
      .after = {{"KORVANEX.CFG", "news.ans\r\nkorvanex.cfg"},
                {"korvanex.cfg", kNewAscii},
                {"news.ans", kNewColor}}},
@@ -387,31 +452,39 @@ const FaultCase kCases[] = {
      .before = {{"news.asc", kOldAscii}},
      .out = open_error("color", kLongest, "File name too long"),
      .wine_out = open_error("color", kLongest, "No such file or directory"),
+     // Far past DOS's own bound.
+     .dos_out = kDosLine1TooLong,
      .after = {{"KORVANEX.CFG", kLongest + "\r\nnews.asc"}, {"news.asc", kOldAscii}}},
     {.name = "ASCII path of 64 KiB with a line end, taken whole",
      .cfg = "news.ans\r\n" + kLongest + "\r\n",
      .out = open_error("ASCII", kLongest, "File name too long"),
      .wine_out = open_error("ASCII", kLongest, "No such file or directory"),
+     .dos_out = kDosLine2TooLong,
+     .dos_after = Files{{"KORVANEX.CFG", "news.ans\r\n" + kLongest + "\r\n"}},
      .after = {{"KORVANEX.CFG", "news.ans\r\n" + kLongest + "\r\n"}, {"news.ans", kNewColor}}},
     {.name = "color path one byte longer than 64 KiB",
      .cfg = kTooLong + "\r\nnews.asc",
      .before = {{"news.asc", kOldAscii}},
      .out = kLine1TooLong,
+     .dos_out = kDosLine1TooLong,
      .after = {{"KORVANEX.CFG", kTooLong + "\r\nnews.asc"}, {"news.asc", kOldAscii}}},
     {.name = "ASCII path one byte longer than 64 KiB",
      .cfg = "news.ans\r\n" + kTooLong,
      .before = {{"news.ans", kOldColor}},
      .out = kLine2TooLong,
+     .dos_out = kDosLine2TooLong,
      .after = {{"KORVANEX.CFG", "news.ans\r\n" + kTooLong}, {"news.ans", kOldColor}}},
     {.name = "first line of 10 MB",
      .cfg = kTenMegabytes + "\r\nnews.asc",
      .before = {{"news.asc", kOldAscii}},
      .out = kLine1TooLong,
+     .dos_out = kDosLine1TooLong,
      .after = {{"KORVANEX.CFG", kTenMegabytes + "\r\nnews.asc"}, {"news.asc", kOldAscii}}},
     {.name = "second line of 10 MB",
      .cfg = "news.ans\r\n" + kTenMegabytes,
      .before = {{"news.ans", kOldColor}},
      .out = kLine2TooLong,
+     .dos_out = kDosLine2TooLong,
      .after = {{"KORVANEX.CFG", "news.ans\r\n" + kTenMegabytes}, {"news.ans", kOldColor}}},
     // An endless file: its first 64 KiB and a byte are read, no more.
     {.name = "KORVANEX.CFG a link to /dev/zero",
@@ -419,6 +492,7 @@ const FaultCase kCases[] = {
      .links = {{"KORVANEX.CFG", "/dev/zero"}},
      .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
      .out = kLine1TooLong,
+     .dos_out = kDosLine1TooLong,
      .after = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
 
     // A NUL must not cut the path short into the name of another file.
@@ -473,6 +547,7 @@ const FaultCase kCases[] = {
      .dirs = {"KORVANEX.CFG"},
      .out = "Error reading KORVANEX.CFG: Is a directory\n",
      .wine_out = "Error reading KORVANEX.CFG: Permission denied\n",
+     .dos_out = "Error reading KORVANEX.CFG: Access denied\n",
      .after = {}},
 
     // A board directory the run may not write, and a configuration it may
@@ -483,6 +558,7 @@ const FaultCase kCases[] = {
      .readonly_board = true,
      .unprivileged = true,
      .out = "Error creating KORVANEX.CFG: Permission denied\n",
+     .dos_out = "Error creating KORVANEX.CFG: File not found\n",
      .after = {}},
     {.name = "KORVANEX.CFG unreadable in a read-only directory",
      .cfg = kCfg,
@@ -491,6 +567,9 @@ const FaultCase kCases[] = {
      .readonly_board = true,
      .unprivileged = true,
      .out = "Error reading KORVANEX.CFG: Permission denied\n",
+     // DOSBox 0.74 finds no file it may not read, so the dialog begins; its
+     // create of a new file (AH=5Bh) leaves the one that is there alone.
+     .dos_out = "Error creating KORVANEX.CFG: File not found\n",
      .after = {{"KORVANEX.CFG", kCfg}}},
 
     // Standard input: read only by the dialog. At its end, or closed, at a
@@ -521,11 +600,13 @@ const FaultCase kCases[] = {
      .cfg = std::nullopt,
      .input_file = "/dev/zero",
      .out = kColorPrompt + kColorAnswerTooLong,
+     .dos_out = kColorPrompt + kDosColorAnswerTooLong,
      .after = {}},
     {.name = "second answer one byte longer than 64 KiB",
      .cfg = std::nullopt,
      .input = "news.ans\n" + kTooLong + "\n",
      .out = kPrompts + kAsciiAnswerTooLong,
+     .dos_out = kPrompts + kDosAsciiAnswerTooLong,
      .after = {}},
     {.name = "standard input closed, nothing to ask",
      .cfg = kCfg,
@@ -934,11 +1015,10 @@ void run_case(const FaultCase& c) {
   const std::time_t after = std::time(nullptr);
   if (place) expect_injected_at(traces.file("failing-run"), *place);
 
-  EXPECT_EQ(result.status, running_under_wine() && c.wine_status ? *c.wine_status : c.status);
-  const std::string expected_out =
-      on_board(running_under_wine() && c.wine_out ? *c.wine_out : c.out, dir.path());
-  EXPECT_TRUE(result.out == expected_out)
-      << "standard output:\n" << shortened(result.out) << "\nexpected:\n" << shortened(expected_out);
+  EXPECT_EQ(result.status, expected_status(c));
+  const std::string out = on_board(expected_out(c), dir.path());
+  EXPECT_TRUE(result.out == out)
+      << "standard output:\n" << shortened(result.out) << "\nexpected:\n" << shortened(out);
   // korvanex itself never writes to standard error; Wine may add its own
   // notes there.
   if (!running_under_wine() || c.err_empty_under_wine) {
@@ -952,8 +1032,7 @@ void run_case(const FaultCase& c) {
     fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::owner_write);
   }
   const Files files_after = dir.files();
-  const Files expected_after =
-      on_board(running_under_wine() && c.wine_after ? *c.wine_after : c.after, dir.path());
+  const Files expected_after = on_board(expected_files_after(c, files_before), dir.path());
   expect_files(files_after, expected_after, before, after);
   // A file that is meant to keep its bytes was not even rewritten.
   for (const auto& [name, bytes] : files_before) {
@@ -988,6 +1067,9 @@ TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
   if (c.unprivileged) {
     if (const std::string why = unprivileged_runs_unavailable(); !why.empty()) GTEST_SKIP() << why;
   }
+  if (running_under_dosbox()) {
+    if (const std::string why = not_on_dos(c); !why.empty()) GTEST_SKIP() << why;
+  }
   if (c.inject && !runner_name().empty()) {
     GTEST_SKIP() << "strace would trace " << runner_name() << ", not korvanex";
   }
@@ -995,9 +1077,15 @@ TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
     if (running_under_wine()) {
       GTEST_SKIP() << "a file-size limit would bind Wine's own writes to its prefix too";
     }
+    if (running_under_dosbox()) {
+      GTEST_SKIP() << "DOSBox 0.74 takes a write past a file-size limit whole into its own "
+                      "buffer and drops the failure at the close: DOS sees no full disk";
+    }
     // The limit lets standard output through: what it stops is a file the
     // run writes itself.
-    ASSERT_LT(c.out.size(), c.file_size_limit_bytes);
+    ASSERT_LT(expected_out(c).size(), c.file_size_limit_bytes);
+    ASSERT_GT(c.input ? c.input->size() : 0, c.file_size_limit_bytes)
+        << "the answers must not fit under the file-size limit";
   }
   run_case(c);
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -66,7 +67,9 @@ constexpr std::size_t kQemuCodeBufferMb = 128;
 bool running_under_qemu() { return runner_name().starts_with("qemu-"); }
 
 MemoryLimit memory_limit_kind(const RunOptions& options) {
-  if (options.memory_limit_mb == 0) return MemoryLimit::kNone;
+  // DOSBox does not even start under a limit of 64 MiB, and KORVANEX.EXE
+  // has its one 64 KiB segment whatever the host gives DOSBox.
+  if (options.memory_limit_mb == 0 || running_under_dosbox()) return MemoryLimit::kNone;
   if (running_under_wine() || running_under_qemu()) return MemoryLimit::kDataSegment;
   if (kAddressSanitizer) return MemoryLimit::kSanitizer;
   return MemoryLimit::kAddressSpace;
@@ -191,6 +194,43 @@ bool wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline, int& 
 
 bool running_as_root() { return geteuid() == 0; }
 
+std::string created_name(const std::string& name) {
+  // A name DOS cannot hold (a space or a control character in it) is never
+  // made: no file of that name can appear.
+  const bool dos_can_hold = std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+  });
+  if (!running_under_dosbox() || !dos_can_hold) return name;
+  const std::size_t slash = name.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  const std::string last = name.substr(directory.size());
+  const std::size_t dot = last.find('.');
+  std::string dos = last.substr(0, std::min<std::size_t>(dot, 8));
+  if (dot != std::string::npos) dos += "." + last.substr(dot + 1, 3);
+  for (char& c : dos) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return directory + dos;
+}
+
+std::size_t line_bound() { return running_under_dosbox() ? 79 : std::size_t{64} * 1024; }
+
+std::string from_dos_text(const std::string& text) {
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      lines.push_back('\n');
+      ++i;
+      continue;
+    }
+    if (text[i] == '\n') {
+      ADD_FAILURE() << "a bare LF at byte " << i << " of standard output, which DOS shows as a "
+                    << "line feed without a return: " << testing::PrintToString(text);
+      break;
+    }
+    lines.push_back(text[i]);
+  }
+  return lines;
+}
+
 std::string runner_name() {
   const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
   return runner.empty() ? "" : fs::path(runner.front()).filename().string();
@@ -201,7 +241,10 @@ bool running_under_wine() {
   return name == "wine" || name == "wine64";
 }
 
+bool running_under_dosbox() { return runner_name() == "dosbox-run.sh"; }
+
 std::string program_path(const fs::path& path) {
+  if (running_under_dosbox()) return "C:";
   if (!running_under_wine()) return path.string();
   std::string windows = "Z:" + path.lexically_normal().string();
   for (char& c : windows) {
@@ -263,6 +306,9 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     argv.insert(argv.end(), options.stand_in.begin(), options.stand_in.end());
   } else {
     for (auto& word : split_words(std::getenv("KORVANEX_RUNNER"))) argv.push_back(word);
+    // The DOSBox runner lies in the checkout, which user nobody may not be
+    // able to enter.
+    if (as_nobody && running_under_dosbox()) argv.back() = reachable_by_nobody(argv.back());
     const char* bin = std::getenv("KORVANEX_BIN");
     // A relative $KORVANEX_BIN names a file from where the tests started,
     // not from the scratch directory the run starts in.
@@ -288,6 +334,13 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
                                                 ? options.memory_limit_mb
                                                 : 0,
                                             traced);
+  }
+  // DOSBox's runner writes files of its own before DOSBox starts: it puts
+  // the limit on DOSBox alone.
+  const bool limit_file_size = options.file_size_limit_bytes != 0 && !running_under_dosbox();
+  if (options.file_size_limit_bytes != 0 && !limit_file_size) {
+    overrides["KORVANEX_DOSBOX_FILE_SIZE_LIMIT"] =
+        "KORVANEX_DOSBOX_FILE_SIZE_LIMIT=" + std::to_string(options.file_size_limit_bytes);
   }
   for (const auto& entry : options.env) overrides[name_of(entry)] = entry;
   std::vector<std::string> env;
@@ -341,12 +394,12 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
         _exit(124);
       }
     }
-    if (options.file_size_limit_bytes != 0) {
+    if (limit_file_size || options.file_size_limit_bytes != 0) {
       // Ignored signals stay ignored in the program exec starts.
       (void)std::signal(SIGXFSZ, SIG_IGN);
       const auto bytes = static_cast<rlim_t>(options.file_size_limit_bytes);
       const rlimit bound{bytes, bytes};
-      if (setrlimit(RLIMIT_FSIZE, &bound) != 0) _exit(124);
+      if (limit_file_size && setrlimit(RLIMIT_FSIZE, &bound) != 0) _exit(124);
     }
     if (input_path != nullptr) {
       const int fd = open(input_path, O_RDONLY);
@@ -391,6 +444,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   result.status = !result.timed_out && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   result.out = read_all_fd(out_fd);
   result.err = read_all_fd(err_fd);
+  if (running_under_dosbox()) result.out = from_dos_text(result.out);
   if (in_fd >= 0) close(in_fd);
   close(out_fd);
   close(err_fd);

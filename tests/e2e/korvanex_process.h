@@ -60,7 +60,8 @@ struct RunOptions {
   // SIGXFSZ ignored, as a shell's `ulimit -f` and `trap '' XFSZ` leave it: a
   // write past it fails with EFBIG, as on a full disk; 0 for no limit. It
   // binds the file that catches standard output too, and under Wine Wine's
-  // own writes to its prefix.
+  // own writes to its prefix. Under DOSBox it binds DOSBox alone, and so
+  // the files of the DOS program and its redirected output.
   std::size_t file_size_limit_bytes = 0;
   // How long the run may take. Past it the run is killed with every
   // process of its process group, and the calling test fails saying so.
@@ -98,9 +99,32 @@ std::string runner_name();
 // is wine or wine64), so it sees Windows paths and Windows' file system.
 bool running_under_wine();
 
+// True when korvanex is KORVANEX.EXE started under DOSBox through
+// tools/dosbox-run.sh ($KORVANEX_RUNNER), which makes the run's directory
+// drive C:.
+bool running_under_dosbox();
+
+// The name a file that a run creates at the relative path `name` gets on
+// this machine's disk: `name` itself, but under DOSBox, which stores a new
+// file by its DOS name, the last part cut to 8.3 and in capitals
+// ("news.ans" becomes NEWS.ANS, "newsbulletin.ansi" NEWSBULL.ANS); a name
+// with a space or a control character, which DOS cannot hold, as it is.
+std::string created_name(const std::string& name);
+
+// The most bytes a line of KORVANEX.CFG may hold, as the tests know it for
+// each system: DOS's 79 (a DOS path, an 80-byte field with its
+// terminator), 64 KiB everywhere else.
+std::size_t line_bound();
+
+// Standard output of a DOS program as text of this machine: each CR LF as
+// LF. DOS writes every line end as CR LF, so a bare LF fails the calling
+// test.
+std::string from_dos_text(const std::string& text);
+
 // `path`, an absolute path of this machine, as the program sees it: itself
-// on Linux, and under Wine the same place on drive Z:, which Wine maps onto
-// the root directory (/tmp/x becomes Z:\tmp\x).
+// on Linux, under Wine the same place on drive Z:, which Wine maps onto
+// the root directory (/tmp/x becomes Z:\tmp\x), and under DOSBox, which
+// sees only the run's directory, that directory as drive C: ("C:").
 std::string program_path(const std::filesystem::path& path);
 
 // Why runs with RunOptions::unprivileged cannot be made here, or "" when they

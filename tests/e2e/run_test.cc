@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -79,10 +80,11 @@ void expect_bulletins_written(const std::string& cfg, const std::string& color,
   EXPECT_EQ(run.result.status, 0);
   EXPECT_EQ(run.result.out, kSuccessOutput);
   const auto files = dir.files();
-  ASSERT_EQ(files.count(ascii), 1U) << "no ASCII bulletin " << ascii;
-  const std::string stamp = stamp_in_ascii_bulletin(files.at(ascii));
+  const std::string ascii_file = created_name(ascii);
+  ASSERT_EQ(files.count(ascii_file), 1U) << "no ASCII bulletin " << ascii_file;
+  const std::string stamp = stamp_in_ascii_bulletin(files.at(ascii_file));
   expect_stamp_between(stamp, run.before, run.after);
-  EXPECT_EQ(files, expected_files(cfg, color, ascii, stamp));
+  EXPECT_EQ(files, expected_files(cfg, created_name(color), ascii_file, stamp));
 }
 
 // The bulletin paths a first run is answered with, and the files they give.
@@ -96,8 +98,14 @@ struct FirstRunPaths {
 // On Linux C:\BBS\NEWS.ANS is one file name with backslashes in it, in the
 // current directory. On Windows it is a drive path whose directory is not
 // there, so under Wine the answers are drive paths with backslashes too, but
-// of a BBS directory made inside the scratch directory.
+// of a BBS directory made inside the scratch directory. Under DOSBox the
+// scratch directory is drive C:, so C:\BBS\NEWS.ANS is the BBS directory
+// made there, as on a board.
 FirstRunPaths first_run_paths(const ScratchDir& dir) {
+  if (running_under_dosbox()) {
+    std::filesystem::create_directory(dir.path() / "BBS");
+    return {"C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC", "BBS/NEWS.ANS", "BBS/NEWS.ASC"};
+  }
   if (!running_under_wine()) {
     return {"C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC", "C:\\BBS\\NEWS.ANS",
             "C:\\BBS\\NEWS.ASC"};
@@ -137,8 +145,10 @@ TEST(FirstRun, AsksTwiceWritesTheConfigurationAndBothBulletins) {
 
 TEST(FirstRun, TakesLongAnswersWhole) {
   ScratchDir dir;
-  const std::string color(200, 'c');
-  const std::string ascii(200, 'a');
+  // As long as a line may be on DOS, whose bound is 79.
+  const std::size_t length = std::min<std::size_t>(200, line_bound());
+  const std::string color(length, 'c');
+  const std::string ascii(length, 'a');
   RunOptions options;
   options.input = color + "\r\n" + ascii + "\r\n";
   const RunResult result = run_korvanex(dir.path(), options);
@@ -146,8 +156,8 @@ TEST(FirstRun, TakesLongAnswersWhole) {
   EXPECT_EQ(result.out, kPrompts + kSuccessOutput);
   const auto files = dir.files();
   EXPECT_EQ(files.at("KORVANEX.CFG"), color + "\r\n" + ascii);
-  EXPECT_EQ(files.count(color), 1U);
-  EXPECT_EQ(files.count(ascii), 1U);
+  EXPECT_EQ(files.count(created_name(color)), 1U);
+  EXPECT_EQ(files.count(created_name(ascii)), 1U);
   EXPECT_EQ(files.size(), 3U);
 }
 
@@ -187,14 +197,15 @@ TEST(FirstRun, EndsAsEveryLaterRunDoes) {
     const auto files = dir.files();
     EXPECT_EQ(files.at("KORVANEX.CFG"), stored.at("KORVANEX.CFG"));
     if (!c.written.empty()) {
-      EXPECT_EQ(files.count(c.written), 1U) << c.written;
+      EXPECT_EQ(files.count(created_name(c.written)), 1U) << c.written;
     }
-    EXPECT_EQ(files.count(c.not_written), 0U) << c.not_written;
+    EXPECT_EQ(files.count(created_name(c.not_written)), 0U) << c.not_written;
   }
 }
 
 TEST(ReadingTheConfiguration, AcceptsEveryFormOfTheTwoLines) {
-  const std::string long_name(200, 'n');
+  // On DOS as long as a line may be, 79, which DOS cuts to an 8.3 name.
+  const std::string long_name(std::min<std::size_t>(200, line_bound() - 4), 'n');
   struct {
     const char* name;
     std::string cfg;
@@ -207,7 +218,8 @@ TEST(ReadingTheConfiguration, AcceptsEveryFormOfTheTwoLines) {
        "news.asc"},
       {"0x1A after the second path", "news.ans\r\nnews.asc\x1A" "junk", "news.ans",
        "news.asc"},
-      {"paths longer than 80 characters", long_name + ".ans\r\n" + long_name + ".asc",
+      {"paths longer than 80 characters, or on DOS than 8.3",
+       long_name + ".ans\r\n" + long_name + ".asc",
        long_name + ".ans", long_name + ".asc"},
   };
   for (const auto& c : cases) {
@@ -262,6 +274,14 @@ TEST(ReadingTheConfiguration, TakesTheStartOfAByteOrderMarkAsThePath) {
     const TimedRun run = timed_run(dir, options);
     if (!running_under_wine()) {
       EXPECT_EQ(run.result.err, "");
+    }
+    if (running_under_dosbox()) {
+      // DOSBox 0.74 takes no byte past 0x7F in a file name ("path not
+      // found"), and the message shows the path the file gave: the bytes.
+      EXPECT_EQ(run.result.status, 1);
+      EXPECT_EQ(run.result.out, open_error("color", c.color, "Path not found"));
+      EXPECT_EQ(dir.files(), (std::map<std::string, std::string>{{"KORVANEX.CFG", c.cfg}}));
+      continue;
     }
     const std::string color_file = name_on_disk(c.color);
     const auto files = dir.files();
@@ -360,13 +380,14 @@ TEST(AskingKorvanex, VersionPrintsTheNameAndVersionAndTouchesNoFile) {
 }
 
 TEST(AskingKorvanex, HelpPrintsTheUsageAndTouchesNoFile) {
-  expect_answer({"--help"}, usage_answer(running_under_wine()));
-  expect_answer({"--help", "--version", "other.cfg"}, usage_answer(running_under_wine()));
+  expect_answer({"--help"}, usage_answer(running_under_wine(), running_under_dosbox()));
+  expect_answer({"--help", "--version", "other.cfg"}, usage_answer(running_under_wine(), running_under_dosbox()));
 }
 
+// DOS's own word for help too.
 TEST(AskingKorvanex, SlashQuestionMarkIsHelpOnlyOnWindows) {
-  if (running_under_wine()) {
-    expect_answer({"/?"}, usage_answer(true));
+  if (running_under_wine() || running_under_dosbox()) {
+    expect_answer({"/?"}, usage_answer(true, running_under_dosbox()));
   } else {
     // A file name like any other on Linux, and so ignored.
     expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc", {"/?"});
@@ -415,9 +436,10 @@ TEST(Bulletins, BothPathsNamingOneFileLeaveTheAsciiBulletin) {
   EXPECT_EQ(run.result.out, kSuccessOutput);
   const auto files = dir.files();
   ASSERT_EQ(files.size(), 2U);
-  const std::string stamp = stamp_in_ascii_bulletin(files.at("news.txt"));
+  const std::string file = created_name("news.txt");
+  const std::string stamp = stamp_in_ascii_bulletin(files.at(file));
   expect_stamp_between(stamp, run.before, run.after);
-  EXPECT_EQ(files.at("news.txt"), golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp));
+  EXPECT_EQ(files.at(file), golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp));
 }
 
 // Sets the umask for as long as it lives; a run started meanwhile inherits
@@ -440,6 +462,7 @@ TEST(CreatedFiles, TakeMode0666LessTheUmask) {
   if (running_under_wine()) {
     GTEST_SKIP() << "Windows files have no mode bits for korvanex.exe to set";
   }
+  if (running_under_dosbox()) GTEST_SKIP() << "DOS has no umask and no mode bits";
   for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{027}}) {
     SCOPED_TRACE("umask " + std::to_string(mask));
     ScratchDir dir;

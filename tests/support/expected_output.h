@@ -18,8 +18,9 @@ inline const std::string kPrompts = kColorPrompt + kAsciiPrompt;
 inline const std::string kVersionAnswer = std::string("korvanex ") + KORVANEX_VERSION + "\n";
 
 // What korvanex answers to --help: the Linux program names its manual page;
-// the Windows one, `windows`, the README of its release, and takes /? too.
-inline std::string usage_answer(bool windows) {
+// the Windows one, `windows`, the README of its release, and takes /? too,
+// as the DOS one, `dos`, does, whose manual is its README.TXT.
+inline std::string usage_answer(bool windows, bool dos = false) {
   const std::string what_a_run_does =
       "\n"
       "Rewrites the board's two netmail bulletins, colour (ANSI) and ASCII, with\n"
@@ -28,6 +29,10 @@ inline std::string usage_answer(bool windows) {
       "none, a first run asks for both paths and stores them there. Other\n"
       "arguments are ignored.\n"
       "\n";
+  if (dos) {
+    return "Usage: KORVANEX [/? | --help | --version]\n" + what_a_run_does +
+           "The manual: README.TXT, shipped with KORVANEX.EXE\n";
+  }
   if (windows) {
     return "Usage: korvanex [/? | --help | --version]\n" + what_a_run_does +
            "The manual: README.md and docs\\windows.md, shipped with korvanex.exe\n";
@@ -46,6 +51,15 @@ inline const std::string kColorAnswerTooLong =
     "Error reading standard input: the color bulletin's path is longer than 65536 bytes\n";
 inline const std::string kAsciiAnswerTooLong =
     "Error reading standard input: the ASCII bulletin's path is longer than 65536 bytes\n";
+// The same on DOS, whose bound is 79 bytes, the most a DOS path holds.
+inline const std::string kDosLine1TooLong =
+    "Error reading KORVANEX.CFG: line 1 is longer than 79 bytes\n";
+inline const std::string kDosLine2TooLong =
+    "Error reading KORVANEX.CFG: line 2 is longer than 79 bytes\n";
+inline const std::string kDosColorAnswerTooLong =
+    "Error reading standard input: the color bulletin's path is longer than 79 bytes\n";
+inline const std::string kDosAsciiAnswerTooLong =
+    "Error reading standard input: the ASCII bulletin's path is longer than 79 bytes\n";
 
 // What a run says of a KORVANEX.CFG saved as UTF-16 text.
 inline const std::string kUtf16Text =

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
+# KORVANEX.EXE for every DOS target of tools/targets.txt, under DOSBox:
+#   - tools/emulated-suite.sh builds it, checks that it is an MZ program of
+#     at most 48 KiB, and runs the whole test suite with every end-to-end
+#     run starting KORVANEX.EXE under tools/dosbox-run.sh;
+#   - a mailer's batch file then calls it after a session, as a DOS board
+#     does: installed in C:\BBS beside its KORVANEX.CFG, started by name,
+#     its ERRORLEVEL tested with IF ERRORLEVEL, once after a run that wrote
+#     both bulletins and once after the configuration error;
+#   - what its runs take of the one 64 KiB segment is measured, and must
+#     fit with a margin (segment_budget).
+# Which targets are this check's the table decides (suite_targets in
+# tools/helpers.sh).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source tools/helpers.sh
+
+mapfile -t targets < <(suite_targets "${0##*/}")
+[ ${#targets[@]} -gt 0 ] || fail "tools/targets.txt gives this check no target"
+tools/emulated-suite.sh "${targets[@]}"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs the mailer's batch file against the KORVANEX.EXE $1 in DOSBox, and
+# checks which way each ERRORLEVEL sent it.
+mailer_batch() {
+  local exe=$1 board="$work/board"
+  rm -rf "$board"
+  mkdir -p "$board/BBS"
+  cp "$exe" "$board/BBS/KORVANEX.EXE"
+  printf 'C:\\BBS\\NEWS.ANS\r\nC:\\BBS\\NEWS.ASC\r\n' >"$board/BBS/KORVANEX.CFG"
+  printf 'C:\\NODIR\\NEWS.ANS\r\nC:\\BBS\\NEWS.ASC\r\n' >"$board/BBS/BROKEN.CFG"
+  printf '%s\r\n' '@ECHO OFF' 'CD \BBS' \
+    'KORVANEX >NUL' 'IF ERRORLEVEL 1 GOTO FAILED1' 'ECHO WRITTEN>>C:\RESULT.TXT' 'GOTO SECOND' \
+    ':FAILED1' 'ECHO FAILED>>C:\RESULT.TXT' ':SECOND' 'COPY BROKEN.CFG KORVANEX.CFG >NUL' \
+    'KORVANEX >NUL' 'IF ERRORLEVEL 1 GOTO FAILED2' 'ECHO WRITTEN>>C:\RESULT.TXT' 'GOTO END' \
+    ':FAILED2' 'ECHO FAILED>>C:\RESULT.TXT' ':END' 'EXIT' >"$board/MAILER.BAT"
+  printf '%s\n' '[sdl]' 'output=surface' '[mixer]' 'nosound=true' '[speaker]' \
+    'pcspeaker=false' '[cpu]' 'cycles=max' '[autoexec]' "MOUNT C \"$board\"" 'C:' \
+    'MAILER.BAT' >"$work/dosbox.conf"
+  HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    dosbox -conf "$work/dosbox.conf" -exit >/dev/null 2>&1 </dev/null
+  [ "$(cat "$board/RESULT.TXT" 2>/dev/null)" = $'WRITTEN\r\nFAILED\r' ] ||
+    fail "the mailer's batch file took $(tr -d '\r' <"$board/RESULT.TXT" 2>/dev/null | tr '\n' ' ')for WRITTEN FAILED"
+  [ -s "$board/BBS/NEWS.ANS" ] && [ -s "$board/BBS/NEWS.ASC" ] ||
+    fail "the mailer's first call wrote no bulletins in C:\\BBS"
+  echo "48-dos: a mailer's batch file saw ERRORLEVEL 0 after a run and 1 after the configuration error"
+}
+
+# The offset of the symbol $2 in the link map $1, in hexadecimal without
+# 0x, or nothing.
+map_symbol() {
+  awk -v name="$2" '$2 == name && $1 ~ /^0x/ { print substr($1, 3); exit }
+                    $3 == "=" && $2 == name && $1 ~ /^0x/ { print substr($1, 3); exit }' "$1"
+}
+
+# Measures what runs of the KORVANEX.EXE built in $1 take of its one 64 KiB
+# segment, and fails unless the image, the BSS, the heap's peak and the
+# stack's peak fit it with a margin. After each run, in the same DOSBox
+# session, tests/dos/segment_probe.S reads the run's memory, which DOS hands
+# the next program as it was: the heap's peak that the runtime noted, and
+# how deep the stack wrote into the paint of its room. The runs: a first
+# run answered with two paths of 79 characters, the longest a line may be,
+# then a run that reads them back, the usage, and a line one too long.
+segment_budget() {
+  local build=$1 map="$1/KORVANEX.map" probe="$work/probe" kit="$work/kit"
+  local image_end bss_end heap_limit peak_at
+  image_end=$(map_symbol "$map" __image_end)
+  bss_end=$(map_symbol "$map" __bss_end)
+  heap_limit=$(map_symbol "$map" __heap_limit)
+  peak_at=$(map_symbol "$map" dos_heap_peak)
+  [ -n "$image_end" ] && [ -n "$bss_end" ] && [ -n "$heap_limit" ] && [ -n "$peak_at" ] ||
+    fail "$map lacks the segment's symbols"
+  rm -rf "$kit" && mkdir -p "$kit/C/BBS" "$kit/D"
+  i686-linux-gnu-as --32 -o "$probe.o" tests/dos/segment_probe.S
+  i686-linux-gnu-ld -m elf_i386 -Ttext=0x100 -e _start --oformat=binary \
+    -o "$kit/D/PROBE.COM" "$probe.o"
+  cp "$build/KORVANEX.EXE" "$kit/C/"
+  local long_a long_b
+  long_a="C:\\BBS\\$(printf 'A%.0s' $(seq 68)).ANS"
+  long_b="C:\\BBS\\$(printf 'B%.0s' $(seq 68)).ASC"
+  [ ${#long_a} -eq 79 ] || fail "the longest answer is ${#long_a} characters, not 79"
+  printf '%s\r\n' "$long_a" "$long_b" >"$kit/C/ANSWERS.TXT"
+  printf '%s\r\nNEWS.ASC' "$(printf 'C%.0s' $(seq 80))" >"$kit/C/LONG.CFG"
+  local measure="D:\\PROBE ${peak_at#0000} ${heap_limit#0000} >>D:\\PROBE.TXT"
+  printf '%s\r\n' '@ECHO OFF' 'C:' 'KORVANEX <ANSWERS.TXT >NUL' "$measure" \
+    'KORVANEX >NUL' "$measure" 'KORVANEX /? >NUL' "$measure" \
+    'COPY LONG.CFG KORVANEX.CFG >NUL' 'KORVANEX >NUL' "$measure" 'EXIT' >"$kit/D/RUN.BAT"
+  printf '%s\n' '[sdl]' 'output=surface' '[mixer]' 'nosound=true' '[cpu]' 'cycles=max' \
+    '[autoexec]' "MOUNT C \"$kit/C\"" "MOUNT D \"$kit/D\"" 'D:\RUN.BAT' >"$kit/dosbox.conf"
+  HOME=$kit SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    dosbox -conf "$kit/dosbox.conf" -exit >/dev/null 2>&1 </dev/null
+  [ "$(wc -l <"$kit/D/PROBE.TXT" 2>/dev/null)" -eq 4 ] || fail "the probe measured no four runs"
+  [ -f "$kit/C/BBS/AAAAAAAA.ANS" ] || fail "the first run wrote no bulletin"
+
+  local heap_peak=0 stack_low=$((0x10000)) peak low
+  while read -r peak low; do
+    peak=$((0x$peak)) low=$((0x${low%$'\r'}))
+    [ "$peak" -gt $((0x$bss_end)) ] && [ "$peak" -le $((0x$heap_limit)) ] ||
+      fail "the probe read a heap peak of $peak, outside the heap: it met another segment"
+    [ "$low" -gt $((0x$heap_limit)) ] ||
+      fail "a run's stack reached the bottom of its room at $((0x$heap_limit))"
+    [ "$peak" -le "$heap_peak" ] || heap_peak=$peak
+    [ "$low" -ge "$stack_low" ] || stack_low=$low
+  done <"$kit/D/PROBE.TXT"
+
+  local image=$((0x$image_end - 0x100)) bss=$((0x$bss_end - 0x$image_end))
+  local heap=$((heap_peak - 0x$bss_end)) stack=$((0xFFFE - stack_low))
+  local heap_room=$((0x$heap_limit - 0x$bss_end)) stack_room=$((0xFFFE - 0x$heap_limit))
+  local free=$((stack_low - heap_peak)) margin=4096
+  echo "48-dos: ${build##*/}/KORVANEX.EXE in its 64 KiB segment: PSP 256, image $image," \
+    "BSS $bss, heap peak $heap of $heap_room, stack peak $stack of $stack_room," \
+    "$free bytes never touched"
+  [ $((stack_room - stack)) -ge 1024 ] ||
+    fail "the stack's peak of $stack bytes leaves less than 1 KiB of its room of $stack_room"
+  [ $((heap_room - heap)) -ge "$margin" ] ||
+    fail "the heap's peak of $heap bytes leaves less than $margin of its room of $heap_room"
+  [ "$free" -ge "$margin" ] || fail "only $free bytes of the segment are left, less than $margin"
+}
+
+for target in "${targets[@]}"; do
+  describe_target "$target"
+  scratch_build "$target" "$work/$target"
+  mailer_batch "$work/$target/$program"
+  segment_budget "$work/$target"
+done

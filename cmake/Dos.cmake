@@ -1,0 +1,33 @@
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
+# KORVANEX.EXE for DOS (KORVANEX_DOS, set by its toolchain file): real-mode
+# code for a 386 or later, linked by src/dos/dos.ld into one 64 KiB segment
+# behind an MZ header, with the DOS layer of src/dos/ as its only runtime.
+# Linux's hardening and static link do not apply (cmake/Hardening.cmake and
+# cmake/StaticLink.cmake leave it alone): the protections need a C library
+# and a protected-mode processor that DOS has not.
+
+if(NOT KORVANEX_DOS)
+  return()
+endif()
+
+set(dos_script "${PROJECT_SOURCE_DIR}/src/dos/dos.ld")
+set_target_properties(korvanex PROPERTIES
+  OUTPUT_NAME KORVANEX
+  SUFFIX .EXE
+  LINK_DEPENDS "${dos_script}")
+# Each function and object in a section of its own, and what nothing calls
+# left out: the segment has room for little else than what the run uses.
+# The shared code's few facts of the system (the line bound, the usage)
+# know DOS by this.
+target_compile_definitions(korvanex_core PUBLIC KORVANEX_DOS)
+# Optimised for size, after the build type's own level.
+target_compile_options(korvanex_core PUBLIC -Os -ffunction-sections -fdata-sections)
+target_link_options(korvanex PRIVATE
+  -nostdlib -static
+  "-Wl,-T,${dos_script}"
+  -Wl,--gc-sections
+  "-Wl,-Map,${PROJECT_BINARY_DIR}/KORVANEX.map")
+# The runtime and the shared code meet only at link time, in both
+# directions (operator new reports through the messages).
+target_link_libraries(korvanex PRIVATE -Wl,--start-group korvanex_core -Wl,--end-group)

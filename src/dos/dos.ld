@@ -1,0 +1,83 @@
+/* SPDX-FileCopyrightText: 2026 The Korvanex authors
+   SPDX-License-Identifier: MIT
+   KORVANEX.EXE: one 64 KiB segment holding the PSP, the code and data, the
+   BSS, the heap and the stack, in that order, behind a 32-byte MZ header
+   that DOS loads the same way as a .COM: initial CS and SS both the PSP's
+   segment (-0x10 from the load segment), IP 0x100, SP 0xFFFE, and a
+   minimum allocation that makes the segment whole, so that DOS refuses to
+   load the program rather than give it less. */
+
+OUTPUT_FORMAT(binary)
+ENTRY(_start)
+
+/* The stack's room below SP; the heap ends where it begins. */
+__stack_bytes = 0x2000;
+__stack_top = 0xFFFE;
+
+SECTIONS
+{
+  /* The header lies just below the image, so the file is header + image. */
+  .header 0x100 - 32 : AT(0x100 - 32)
+  {
+    SHORT(0x5A4D)                                   /* "MZ" */
+    SHORT((__image_end - (0x100 - 32)) % 512)       /* bytes in the last page */
+    SHORT((__image_end - (0x100 - 32) + 511) / 512) /* pages in the file */
+    SHORT(0)                                        /* relocations */
+    SHORT(2)                                        /* header paragraphs */
+    SHORT((0x10000 - __image_end + 15) / 16)        /* minimum allocation */
+    SHORT((0x10000 - __image_end + 15) / 16)        /* maximum allocation */
+    SHORT(0xFFF0)                                   /* SS, relative */
+    SHORT(__stack_top)                              /* SP */
+    SHORT(0)                                        /* checksum */
+    SHORT(0x100)                                    /* IP */
+    SHORT(0xFFF0)                                   /* CS, relative */
+    SHORT(0x1C)                                     /* relocation table */
+    SHORT(0)                                        /* overlay */
+    LONG(0)
+  }
+
+  .text 0x100 :
+  {
+    KEEP(*(.startup))
+    *(.text .text.*)
+  }
+
+  .rodata : { *(.rodata .rodata.*) }
+
+  .data :
+  {
+    . = ALIGN(4);
+    __init_array_start = .;
+    KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
+    KEEP(*(.init_array .ctors))
+    __init_array_end = .;
+    *(.data .data.*)
+    . = ALIGN(2);
+    __image_end = .;
+  }
+
+  .bss (NOLOAD) :
+  {
+    __bss_start = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    . = ALIGN(4);
+    __bss_end = .;
+  }
+
+  __heap_start = __bss_end;
+  __heap_limit = __stack_top + 2 - __stack_bytes;
+
+  /* Nothing throws at run time: the unwind tables only cost room. */
+  /DISCARD/ :
+  {
+    *(.eh_frame .eh_frame_hdr .gcc_except_table .gcc_except_table.*)
+    *(.note .note.* .comment)
+  }
+}
+
+/* The segment's budget, checked at every link; .ci/checks/48-dos.sh
+   measures what a run takes of the heap and the stack. */
+__file_bytes = __image_end - (0x100 - 32);
+ASSERT(__file_bytes <= 48 * 1024, "KORVANEX.EXE: the file is larger than 48 KiB")
+ASSERT(__heap_start < __heap_limit, "KORVANEX.EXE: the image and its BSS leave no room for the heap")

@@ -1,0 +1,170 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
+// The DOS calls korvanex makes, each one int 21h. The program lives in one
+// 64 KiB segment with CS = DS = ES = SS, so a pointer's low 16 bits are the
+// offset DOS takes in DX, SI or DI. Each call gives back DOS's error code
+// (AX after a carry), or 0 when it succeeded.
+#pragma once
+
+#include <cstdint>
+
+namespace dos {
+
+// DOS's error codes that the DOS layer itself gives or tests for.
+inline constexpr std::uint16_t kFileNotFound = 2;
+inline constexpr std::uint16_t kInsufficientDiskSpace = 0x27;
+
+// Opens `path` (AH=3Dh) with the access `mode` (0 read, 2 read and write);
+// `handle` receives its handle.
+inline std::uint16_t open(const char* path, std::uint8_t mode, std::uint16_t& handle) {
+  std::uint16_t ax = static_cast<std::uint16_t>(0x3D00 | mode);
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(path) : "memory");
+  if (failed) return ax;
+  handle = ax;
+  return 0;
+}
+
+// Creates `path` (AH=3Ch, or AH=5Bh when it must not exist yet) with no
+// attributes, cutting an existing file to zero length; `handle` receives its
+// handle.
+inline std::uint16_t create(const char* path, bool must_be_new, std::uint16_t& handle) {
+  std::uint16_t ax = must_be_new ? 0x5B00 : 0x3C00;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(path), "c"(0) : "memory");
+  if (failed) return ax;
+  handle = ax;
+  return 0;
+}
+
+// Closes `handle` (AH=3Eh).
+inline std::uint16_t close(std::uint16_t handle) {
+  std::uint16_t ax = 0x3E00;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "b"(handle) : "memory");
+  return failed ? ax : 0;
+}
+
+// Reads up to `size` bytes from `handle` into `bytes` (AH=3Fh); `done`
+// receives how many came, 0 at the end of the file.
+inline std::uint16_t read(std::uint16_t handle, void* bytes, std::uint16_t size,
+                          std::uint16_t& done) {
+  std::uint16_t ax = 0x3F00;
+  bool failed;
+  asm volatile("int $0x21"
+               : "+a"(ax), "=@ccc"(failed)
+               : "b"(handle), "c"(size), "d"(bytes)
+               : "memory");
+  if (failed) return ax;
+  done = ax;
+  return 0;
+}
+
+// Writes `size` bytes of `bytes` to `handle` (AH=40h); `done` receives how
+// many DOS took, fewer than `size` on a full disk. A write of no bytes cuts
+// a file at its current position.
+inline std::uint16_t write(std::uint16_t handle, const void* bytes, std::uint16_t size,
+                           std::uint16_t& done) {
+  std::uint16_t ax = 0x4000;
+  bool failed;
+  asm volatile("int $0x21"
+               : "+a"(ax), "=@ccc"(failed)
+               : "b"(handle), "c"(size), "d"(bytes)
+               : "memory");
+  if (failed) return ax;
+  done = ax;
+  return 0;
+}
+
+// Moves `handle` to the start of its file (AX=4200h).
+inline std::uint16_t rewind(std::uint16_t handle) {
+  std::uint16_t ax = 0x4200;
+  std::uint16_t dx = 0;
+  bool failed;
+  asm volatile("int $0x21"
+               : "+a"(ax), "+d"(dx), "=@ccc"(failed)
+               : "b"(handle), "c"(0)
+               : "memory");
+  return failed ? ax : 0;
+}
+
+// Deletes the file `path` (AH=41h).
+inline std::uint16_t remove(const char* path) {
+  std::uint16_t ax = 0x4100;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(path) : "memory");
+  return failed ? ax : 0;
+}
+
+// The attributes of the file or directory `path` (AX=4300h): a way to ask
+// whether it exists.
+inline std::uint16_t attributes(const char* path, std::uint16_t& attributes) {
+  std::uint16_t ax = 0x4300;
+  std::uint16_t cx = 0;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "+c"(cx), "=@ccc"(failed) : "d"(path) : "memory");
+  if (failed) return ax;
+  attributes = cx;
+  return 0;
+}
+
+// The full, canonical name DOS gives `path` (AH=60h, TRUENAME): drive,
+// directories and 8.3 name in capitals, into `name`, 128 bytes.
+// NOLINTNEXTLINE(readability-non-const-parameter): DOS writes `name`, out of the compiler's sight
+inline std::uint16_t truename(const char* path, char* name) {
+  std::uint16_t ax = 0x6000;
+  bool failed;
+  asm volatile("int $0x21"
+               : "+a"(ax), "=@ccc"(failed)
+               : "S"(path), "D"(name)
+               : "memory");
+  return failed ? ax : 0;
+}
+
+// The date (AH=2Ah): year 1980-2099, month 1-12, day 1-31, weekday 0-6 from
+// Sunday.
+struct Date {
+  std::uint16_t year;
+  std::uint8_t month;
+  std::uint8_t day;
+  std::uint8_t weekday;
+  bool operator==(const Date&) const = default;
+};
+inline Date date() {
+  std::uint16_t ax = 0x2A00;
+  std::uint16_t cx;
+  std::uint16_t dx;
+  asm volatile("int $0x21" : "+a"(ax), "=c"(cx), "=d"(dx));
+  return {cx, static_cast<std::uint8_t>(dx >> 8), static_cast<std::uint8_t>(dx),
+          static_cast<std::uint8_t>(ax)};
+}
+
+// The time of day (AH=2Ch).
+struct Time {
+  std::uint8_t hour;
+  std::uint8_t minute;
+  std::uint8_t second;
+};
+inline Time time() {
+  std::uint16_t ax = 0x2C00;
+  std::uint16_t cx;
+  std::uint16_t dx;
+  asm volatile("int $0x21" : "+a"(ax), "=c"(cx), "=d"(dx));
+  return {static_cast<std::uint8_t>(cx >> 8), static_cast<std::uint8_t>(cx),
+          static_cast<std::uint8_t>(dx >> 8)};
+}
+
+// Points the interrupt vector `number` at `handler` in this segment
+// (AH=25h). DOS puts back int 22h, 23h and 24h when the program ends.
+inline void set_vector(std::uint8_t number, void (*handler)()) {
+  std::uint16_t ax = static_cast<std::uint16_t>(0x2500 | number);
+  asm volatile("int $0x21" : "+a"(ax) : "d"(handler) : "memory");
+}
+
+// Ends the program with the exit status `status` (AH=4Ch), its ERRORLEVEL.
+[[noreturn]] inline void exit(std::uint8_t status) {
+  asm volatile("int $0x21" : : "a"(static_cast<std::uint16_t>(0x4C00 | status)));
+  __builtin_unreachable();
+}
+
+}  // namespace dos

@@ -1,0 +1,154 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
+// Where KORVANEX.EXE starts, and the two interrupt handlers DOS calls into
+// it. DOS enters with CS = SS = DS = ES = the PSP's segment (the MZ header
+// of dos.ld asks for that), IP = 0x100 and SP near the segment's top. The
+// start-up in assembly readies the registers and the BSS; dos_start sets up
+// the interrupt handlers, the static constructors and the command line as
+// main's argc and argv.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "dos/int21.h"
+#include "run/messages.h"
+
+// Plain 16-bit code until the registers are ready for the compiler's code.
+asm(".pushsection .startup, \"ax\"\n"
+    ".code16\n"
+    ".globl _start\n"
+    "_start:\n"
+    "        cld\n"
+    // The compiled code addresses memory through the full 32-bit
+    // registers, whose upper halves DOS leaves as they were.
+    "        movzwl  %sp, %esp\n"
+    "        xorl    %ebp, %ebp\n"
+    // DOS does not clear the memory it gives: the BSS may hold the last
+    // program's bytes.
+    "        movw    $__bss_start, %di\n"
+    "        movw    $__bss_end, %cx\n"
+    "        subw    %di, %cx\n"
+    "        xorw    %ax, %ax\n"
+    "        rep stosb\n"
+    // dos_start sets the run up and gives argc; main's status, as
+    // dos_finish passes it on, ends the run as the batch file's ERRORLEVEL.
+    "        calll   dos_start\n"
+    "        pushl   $dos_arguments\n"
+    "        pushl   %eax\n"
+    "        calll   main\n"
+    "        pushl   %eax\n"
+    "        calll   dos_finish\n"
+    "        movb    $0x4C, %ah\n"
+    "        int     $0x21\n"
+    "\n"
+    "        .text\n"
+    // int 24h, the critical-error handler: a drive that is not ready, a disk
+    // that is write-protected. It fails the DOS call that met the error (AL=3)
+    // instead of asking "Abort, Retry, Fail?", so the call returns its error
+    // code and the run reports it.
+    "        .globl  dos_critical_error\n"
+    "dos_critical_error:\n"
+    "        movb    $3, %al\n"
+    "        iretw\n"
+    "\n"
+    // int 23h, Ctrl-Break: ends the run at once with ERRORLEVEL 1, so a batch
+    // file that was broken into never takes it for a run that wrote both
+    // bulletins. DOS calls it with the program's own registers and stack, where
+    // int 21h may be called; DOS closes the open files as the program ends.
+    "        .globl  dos_break\n"
+    "dos_break:\n"
+    "        movw    $0x4C01, %ax\n"
+    "        int     $0x21\n"
+    ".code16gcc\n"
+    ".popsection\n");
+
+extern "C" {
+void dos_critical_error();
+void dos_break();
+extern void (*__init_array_start[])();
+extern void (*__init_array_end[])();
+extern char __heap_limit[];
+// The command line's words for main, which _start calls with them.
+extern char* dos_arguments[];
+}
+
+namespace {
+
+// The PSP's command tail: its length at 0x80, its bytes from 0x81, ended by
+// a CR. It holds at most 127 bytes, so at most 64 words.
+constexpr std::uintptr_t kTailLength = 0x80;
+constexpr std::size_t kTailBytes = 127;
+char words[kTailBytes + 1];
+char program_name[] = "";
+
+// The byte the room kept for the stack is filled with at the start, below
+// what the start-up itself uses. Its first word still holding it at the end
+// shows that the stack stayed within its room; the rest shows how deep the
+// run went (.ci/checks/48-dos.sh reads it after the run).
+constexpr unsigned char kStackPaint = 0xA5;
+constexpr std::uintptr_t kStartUpStackBytes = 64;
+
+// Fills the stack's room, from its bottom to just below the stack pointer.
+void paint_stack_room() {
+  std::uintptr_t sp;
+  asm volatile("movl %%esp, %0" : "=r"(sp));
+  for (char* byte = __heap_limit; reinterpret_cast<std::uintptr_t>(byte) < sp - kStartUpStackBytes;
+       ++byte) {
+    *byte = static_cast<char>(kStackPaint);
+  }
+}
+
+// Splits the command tail at blanks into `arguments`, after the program's
+// name, which DOS does not put there; returns their count.
+int split_command_tail() {
+  // The PSP lies at offset 0 of the segment; the compiler is not told the
+  // address, which it would take for a null pointer's neighbourhood.
+  const char* tail;
+  asm("" : "=r"(tail) : "0"(kTailLength));
+  std::size_t length = static_cast<unsigned char>(tail[0]);
+  if (length > kTailBytes) length = kTailBytes;
+  int argc = 0;
+  dos_arguments[argc++] = program_name;
+  bool in_word = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = tail[1 + i];
+    if (c == '\r') break;
+    if (c == ' ' || c == '\t') {
+      words[i] = '\0';
+      in_word = false;
+      continue;
+    }
+    words[i] = c;
+    if (!in_word) dos_arguments[argc++] = &words[i];
+    in_word = true;
+  }
+  dos_arguments[argc] = nullptr;
+  return argc;
+}
+
+}  // namespace
+
+char* dos_arguments[kTailBytes / 2 + 2];
+
+extern "C" int dos_start() {
+  paint_stack_room();
+  dos::set_vector(0x24, dos_critical_error);
+  dos::set_vector(0x23, dos_break);
+  for (void (**constructor)() = __init_array_start; constructor != __init_array_end;
+       ++constructor) {
+    (*constructor)();
+  }
+  return split_command_tail();
+}
+
+// Passes main's `status` on as the run's ERRORLEVEL, or 1 with a report
+// when the stack went below its room into the heap, which it may have
+// overwritten.
+extern "C" int dos_finish(int status) {
+  const auto* bottom = reinterpret_cast<const unsigned char*>(__heap_limit);
+  if (bottom[0] != kStackPaint || bottom[1] != kStackPaint) {
+    report_internal_fault(stdout);
+    return 1;
+  }
+  return status;
+}

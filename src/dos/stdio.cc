@@ -1,0 +1,254 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
+// The few stdio and POSIX calls the shared code makes, over DOS handles:
+// streams without a buffer of their own, each call one int 21h (a byte at
+// a time for fgetc). errno holds DOS's error code of the last failure.
+//
+// Standard output is text, as DOS programs write it: each LF goes out as
+// CR LF. Every other stream is binary. Opening a file for writing and
+// reading ("w+") opens an existing one and cuts it (a write of no bytes),
+// and creates it only when DOS says it is not there: creating (AH=3Ch) over
+// a directory or a read-only file gives "file not found" under DOSBox,
+// where the open gives DOS's real reason, "access denied". A write that
+// DOS takes only in part, as on a full disk, fails with "insufficient disk
+// space".
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+#include "dos/files.h"
+#include "dos/int21.h"
+
+namespace {
+
+// The most handles a DOS program has open at once, the five standard ones
+// included (FILES= in CONFIG.SYS is 20 at most for one program).
+constexpr int kHandles = 20;
+
+// Flags a stream keeps in _flags.
+constexpr int kInUse = 1;
+constexpr int kText = 2;
+constexpr int kError = 4;
+
+int error_code = 0;
+
+// A stream on `handle` with `flags`, the rest of the C library's FILE unused.
+constexpr FILE stream_on(int handle, int flags) noexcept {
+  FILE stream{};
+  stream._flags = flags;
+  stream._fileno = handle;
+  return stream;
+}
+
+// The streams: stdin, stdout, stderr and those the run opens.
+FILE streams[8] = {stream_on(0, kInUse), stream_on(1, kInUse | kText),
+                   stream_on(2, kInUse | kText)};
+
+FileIdentity identities[kHandles];
+
+// Records DOS's error code `code` for errno; returns `result`.
+template <typename T>
+T failed(std::uint16_t code, T result) {
+  error_code = code;
+  return result;
+}
+
+// A stream for the open handle `handle`, or null when all are in use.
+FILE* stream_for(int handle, int flags) {
+  for (FILE& stream : streams) {
+    if ((stream._flags & kInUse) == 0) {
+      stream._flags = kInUse | flags;
+      stream._fileno = handle;
+      return &stream;
+    }
+  }
+  return nullptr;
+}
+
+// Notes the identity of the file `path`, just opened as `handle`.
+void note_identity(std::uint16_t handle, const char* path) {
+  if (handle < kHandles) identities[handle] = dos::path_identity(path);
+}
+
+// Writes all `size` bytes of `bytes` to `handle`; DOS's error code, or
+// insufficient disk space when DOS takes fewer.
+std::uint16_t write_all(std::uint16_t handle, const char* bytes, std::uint16_t size) {
+  std::uint16_t done = 0;
+  if (const std::uint16_t code = dos::write(handle, bytes, size, done); code != 0) return code;
+  return done == size ? 0 : dos::kInsufficientDiskSpace;
+}
+
+// Writes `size` bytes of `bytes` as text: each LF as CR LF.
+std::uint16_t write_text(std::uint16_t handle, const char* bytes, std::size_t size) {
+  static const char kCrLf[] = {'\r', '\n'};
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= size; ++i) {
+    if (i < size && bytes[i] != '\n') continue;
+    if (i > start) {
+      if (const std::uint16_t code =
+              write_all(handle, bytes + start, static_cast<std::uint16_t>(i - start));
+          code != 0) {
+        return code;
+      }
+    }
+    if (i < size) {
+      if (const std::uint16_t code = write_all(handle, kCrLf, sizeof kCrLf); code != 0) {
+        return code;
+      }
+    }
+    start = i + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+FILE* stdin = &streams[0];
+FILE* stdout = &streams[1];
+FILE* stderr = &streams[2];
+
+extern "C" {
+
+int* __errno_location() noexcept { return &error_code; }
+
+FILE* fopen(const char* path, const char* mode) {
+  std::uint16_t handle = 0;
+  if (mode[0] == 'r') {
+    if (const std::uint16_t code = dos::open(path, 0, handle); code != 0) {
+      return failed(code, nullptr);
+    }
+  } else {
+    std::uint16_t code = dos::open(path, 2, handle);
+    if (code == 0) {
+      std::uint16_t done = 0;
+      code = dos::write(handle, nullptr, 0, done);
+      if (code != 0) {
+        (void)dos::close(handle);
+        return failed(code, nullptr);
+      }
+    } else if (code == dos::kFileNotFound) {
+      code = dos::create(path, false, handle);
+    }
+    if (code != 0) return failed(code, nullptr);
+  }
+  note_identity(handle, path);
+  FILE* stream = stream_for(handle, 0);
+  if (stream == nullptr) {
+    (void)dos::close(handle);
+    return failed(static_cast<std::uint16_t>(4), nullptr);  // too many open files
+  }
+  return stream;
+}
+
+int open(const char* path, int flags, ...) {
+  // The only open the shared code makes: a new file, which must not exist.
+  if ((flags & (O_CREAT | O_EXCL)) != (O_CREAT | O_EXCL)) return failed(1, -1);
+  std::uint16_t handle = 0;
+  if (const std::uint16_t code = dos::create(path, true, handle); code != 0) {
+    return failed(code, -1);
+  }
+  note_identity(handle, path);
+  return handle;
+}
+
+FILE* fdopen(int handle, const char* /*mode*/) noexcept {
+  FILE* stream = stream_for(handle, 0);
+  return stream != nullptr ? stream : failed(static_cast<std::uint16_t>(4), nullptr);
+}
+
+int close(int handle) {
+  if (const std::uint16_t code = dos::close(static_cast<std::uint16_t>(handle)); code != 0) {
+    return failed(code, -1);
+  }
+  return 0;
+}
+
+int fclose(FILE* stream) {
+  const int handle = stream->_fileno;
+  stream->_flags = 0;
+  if (handle >= 0 && handle < kHandles) identities[handle] = {};
+  return close(handle) == 0 ? 0 : EOF;
+}
+
+int setvbuf(FILE* /*stream*/, char* /*buffer*/, int /*mode*/, std::size_t /*size*/) noexcept {
+  return 0;
+}
+
+int fflush(FILE* /*stream*/) { return 0; }
+
+int ferror(FILE* stream) noexcept { return (stream->_flags & kError) != 0 ? 1 : 0; }
+
+std::size_t fread(void* bytes, std::size_t size, std::size_t count, FILE* stream) {
+  const std::size_t wanted = size * count;
+  std::size_t got = 0;
+  while (got < wanted) {
+    const std::size_t piece = wanted - got < 0x8000 ? wanted - got : 0x8000;
+    std::uint16_t done = 0;
+    if (const std::uint16_t code =
+            dos::read(static_cast<std::uint16_t>(stream->_fileno),
+                      static_cast<char*>(bytes) + got, static_cast<std::uint16_t>(piece), done);
+        code != 0) {
+      stream->_flags |= kError;
+      error_code = code;
+      break;
+    }
+    if (done == 0) break;
+    got += done;
+  }
+  return size == 0 ? 0 : got / size;
+}
+
+int fgetc(FILE* stream) {
+  unsigned char byte = 0;
+  return fread(&byte, 1, 1, stream) == 1 ? byte : EOF;
+}
+
+std::size_t fwrite(const void* bytes, std::size_t size, std::size_t count, FILE* stream) {
+  const std::size_t total = size * count;
+  const auto* from = static_cast<const char*>(bytes);
+  const auto handle = static_cast<std::uint16_t>(stream->_fileno);
+  std::uint16_t code = 0;
+  if ((stream->_flags & kText) != 0) {
+    code = write_text(handle, from, total);
+  } else {
+    for (std::size_t at = 0; at < total && code == 0;) {
+      const std::size_t piece = total - at < 0x8000 ? total - at : 0x8000;
+      code = write_all(handle, from + at, static_cast<std::uint16_t>(piece));
+      at += piece;
+    }
+  }
+  if (code != 0) {
+    stream->_flags |= kError;
+    error_code = code;
+    return 0;
+  }
+  return count;
+}
+
+void rewind(FILE* stream) {
+  stream->_flags &= ~kError;
+  if (const std::uint16_t code = dos::rewind(static_cast<std::uint16_t>(stream->_fileno));
+      code != 0) {
+    error_code = code;
+  }
+}
+
+int remove(const char* path) noexcept {
+  if (const std::uint16_t code = dos::remove(path); code != 0) return failed(code, -1);
+  return 0;
+}
+
+}  // extern "C"
+
+namespace dos {
+
+FileIdentity handle_identity(int handle) {
+  return handle >= 0 && handle < kHandles ? identities[handle] : FileIdentity{};
+}
+
+}  // namespace dos

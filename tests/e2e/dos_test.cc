@@ -1,0 +1,161 @@
+// SPDX-FileCopyrightText: 2026 The Korvanex authors
+// SPDX-License-Identifier: MIT
+// What only DOS has, end to end under DOSBox: drive-letter paths with
+// backslashes, names cut to 8.3, and DOS's own bound of 79 characters a
+// line. Every run is KORVANEX.EXE under tools/dosbox-run.sh, which makes the
+// scratch directory drive C:; elsewhere these tests skip.
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "expected_output.h"
+#include "expected_stamp.h"
+#include "golden_bulletins.h"
+#include "korvanex_process.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// One run on a board of DOS paths and what it must leave.
+struct DosCase {
+  const char* name;
+  std::string cfg;                  // KORVANEX.CFG's bytes
+  std::vector<std::string> dirs{};  // directories made on drive C: first
+  int status = 0;
+  std::string out = kSuccessOutput;
+  // Every file afterwards besides KORVANEX.CFG, by its name on this
+  // machine: the bulletins written ("color" or "ascii") or a file's bytes.
+  std::map<std::string, std::string> written{};
+};
+
+// Stand-ins in DosCase::written for the bulletins of the run, which carry
+// its stamp.
+const std::string kColor = "color";
+const std::string kAscii = "ascii";
+
+// A path of exactly 79 characters, DOS's bound, whose name DOS cuts to 8.3,
+// and one a character longer.
+const std::string kPath79 = "C:\\BBS\\" + std::string(68, 'N') + ".ANS";
+const std::string kPath80 = "C:\\BBS\\" + std::string(69, 'N') + ".ANS";
+
+const DosCase kCases[] = {
+    // A board's own paths, as the first run's answers or a hand edit give
+    // them: drive, directory, 8.3 names, backslashes.
+    {.name = "drive-letter paths with backslashes",
+     .cfg = "C:\\BBS\\NEWS.ANS\r\nC:\\BBS\\NEWS.ASC\r\n",
+     .dirs = {"BBS"},
+     .written = {{"BBS/NEWS.ANS", kColor}, {"BBS/NEWS.ASC", kAscii}}},
+    {.name = "paths relative to the current directory with backslashes",
+     .cfg = "BBS\\NEWS.ANS\r\n.\\BBS\\NEWS.ASC",
+     .dirs = {"BBS"},
+     .written = {{"BBS/NEWS.ANS", kColor}, {"BBS/NEWS.ASC", kAscii}}},
+    // DOS's real reasons, each from its own error code.
+    {.name = "a directory that is not there",
+     .cfg = "C:\\NODIR\\NEWS.ANS\r\nC:\\NEWS.ASC",
+     .status = 1,
+     .out = open_error("color", "C:\\NODIR\\NEWS.ANS", "Path not found")},
+    {.name = "a drive that is not there",
+     .cfg = "NEWS.ANS\r\nX:\\NEWS.ASC",
+     .status = 1,
+     .out = open_error("ASCII", "X:\\NEWS.ASC", "Path not found"),
+     .written = {{"NEWS.ANS", kColor}}},
+    // A name longer than 8.3: DOS keeps its first eight characters and the
+    // first three of its extension, so the board's NEWSBULL.ANS is written.
+    {.name = "a name longer than 8.3",
+     .cfg = "newsbulletin.ansi\r\nnewsbulletin.ascii",
+     .written = {{"NEWSBULL.ANS", kColor}, {"NEWSBULL.ASC", kAscii}}},
+    // A name with two dots is no DOS name at all.
+    {.name = "a name with two extensions",
+     .cfg = "news.a.b\r\nnews.asc",
+     .status = 1,
+     .out = open_error("color", "news.a.b", "File not found")},
+    // DOS's bound: a path of 79 characters is taken whole, 80 are refused
+    // before anything is written.
+    {.name = "a path of 79 characters",
+     .cfg = kPath79 + "\r\n" + kPath79.substr(0, kPath79.size() - 1) + "C",
+     .dirs = {"BBS"},
+     .written = {{"BBS/NNNNNNNN.ANS", kColor}, {"BBS/NNNNNNNN.ANC", kAscii}}},
+    {.name = "a path of 80 characters",
+     .cfg = kPath80 + "\r\nNEWS.ASC",
+     .dirs = {"BBS"},
+     .status = 1,
+     .out = "Error reading KORVANEX.CFG: line 1 is longer than 79 bytes\n"},
+    // NUL is DOS's own way to turn a bulletin off.
+    {.name = "the ASCII bulletin on NUL",
+     .cfg = "NEWS.ANS\r\nNUL",
+     .written = {{"NEWS.ANS", kColor}}},
+};
+
+// Names the case in test reports.
+void PrintTo(const DosCase& c, std::ostream* os) { *os << c.name; }
+
+class DosPaths : public testing::TestWithParam<DosCase> {};
+
+TEST_P(DosPaths, EndInTheRightFilesAndOneClearMessage) {
+  if (!running_under_dosbox()) {
+    GTEST_SKIP() << "drive letters and 8.3 names are DOS's: run under tools/dosbox-run.sh";
+  }
+  const DosCase& c = GetParam();
+  ScratchDir dir;
+  dir.write("KORVANEX.CFG", c.cfg);
+  for (const auto& name : c.dirs) std::filesystem::create_directory(dir.path() / name);
+  const std::time_t before = std::time(nullptr);
+  const RunResult result = run_korvanex(dir.path());
+  const std::time_t after = std::time(nullptr);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, "");
+
+  Files files = dir.files();
+  ASSERT_EQ(files.count("KORVANEX.CFG"), 1U);
+  EXPECT_EQ(files.at("KORVANEX.CFG"), c.cfg);
+  files.erase("KORVANEX.CFG");
+  // The stamp is a moment of the run, the same in both bulletins.
+  std::string stamp;
+  for (const auto& [name, what] : c.written) {
+    if (!files.contains(name)) continue;
+    const std::string_view golden =
+        what == kColor ? GOLDEN_COLOR_BULLETIN : GOLDEN_ASCII_BULLETIN;
+    stamp = stamp_where_golden_has_it(golden, files.at(name));
+  }
+  bool in_window = false;
+  for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
+    in_window = in_window || expected_stamp(t) == stamp;
+  }
+  if (!c.written.empty()) {
+    EXPECT_TRUE(in_window) << "stamp \"" << stamp << "\" is not the time of the run";
+  }
+  Files expected;
+  for (const auto& [name, what] : c.written) {
+    expected[name] = what == kColor   ? golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp)
+                     : what == kAscii ? golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp)
+                                      : what;
+  }
+  EXPECT_EQ(files, expected);
+}
+
+// The case's name as a test name: its words joined in camel case.
+std::string test_name(const testing::TestParamInfo<DosCase>& info) {
+  std::string name;
+  bool word_start = true;
+  for (const char* p = info.param.name; *p != '\0'; ++p) {
+    const unsigned char ch = static_cast<unsigned char>(*p);
+    if (std::isalnum(ch) == 0) {
+      word_start = true;
+    } else {
+      name.push_back(word_start ? static_cast<char>(std::toupper(ch)) : *p);
+      word_start = false;
+    }
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, DosPaths, testing::ValuesIn(kCases), test_name);
+
+}  // namespace

@@ -1,0 +1,111 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
+# Runs a DOS program under DOSBox as if it were a program of this machine:
+# the current directory is drive C:, the arguments are the program's, its
+# standard input and output are this script's, and this script exits with
+# the program's ERRORLEVEL. The emulator of the DOS row of tools/targets.txt,
+# so the test suite starts KORVANEX.EXE through it.
+#
+#   tools/dosbox-run.sh <program.exe> [argument]...
+#
+# DOSBox runs headless (SDL's dummy video driver) from a configuration made
+# for the run, in a private directory that is drive D: and holds the
+# program, the batch file, the input and the output; its own messages on
+# standard output and standard error are thrown away. Standard input
+# reaches the program as a file redirected with "<": a character device
+# (/dev/zero, a terminal) as DOS's NUL, which reads as endless zeros, and a
+# closed one as an empty file. DOSBox itself always exits 0, so the batch
+# file carries the ERRORLEVEL out in a file, through GOTO labels: a
+# redirection on an "IF ERRORLEVEL" line happens even when the IF is false.
+# $KORVANEX_DOSBOX_FILE_SIZE_LIMIT, when set, is the largest file in bytes
+# DOSBox may write.
+#
+# A POSIX shell, not bash: bash warns on standard error of a locale it
+# cannot load, and the tests give the program such locales.
+set -u
+
+me=${0##*/}
+if [ $# -lt 1 ]; then
+  echo "usage: $me <program.exe> [argument]..." >&2
+  exit 2
+fi
+program=$1
+shift
+if [ ! -f "$program" ]; then
+  echo "$me: no program $program" >&2
+  exit 2
+fi
+
+own=$(mktemp -d) || exit 2
+trap 'rm -rf "$own"' EXIT
+cp "$program" "$own/PROGRAM.EXE" || exit 2
+
+# Standard input, as DOS will read it.
+if ! { : <&0; } 2>/dev/null; then
+  : >"$own/IN.TXT"
+  input='D:\IN.TXT'
+elif [ -c /dev/stdin ]; then
+  input=NUL
+else
+  cat >"$own/IN.TXT" 2>/dev/null
+  input='D:\IN.TXT'
+fi
+
+{
+  printf '@ECHO OFF\r\n'
+  printf 'C:\r\n'
+  printf 'D:\\PROGRAM.EXE %s <%s >D:\\OUT.TXT\r\n' "$*" "$input"
+  level=255
+  while [ "$level" -ge 1 ]; do
+    printf 'IF ERRORLEVEL %d GOTO L%d\r\n' "$level" "$level"
+    level=$((level - 1))
+  done
+  printf 'ECHO 0 >D:\\STATUS.TXT\r\nGOTO END\r\n'
+  level=1
+  while [ "$level" -le 255 ]; do
+    printf ':L%d\r\nECHO %d >D:\\STATUS.TXT\r\nGOTO END\r\n' "$level" "$level"
+    level=$((level + 1))
+  done
+  printf ':END\r\nEXIT\r\n'
+} >"$own/RUN.BAT"
+
+cat >"$own/dosbox.conf" <<CONF
+[sdl]
+output=surface
+[dosbox]
+machine=svga_s3
+memsize=16
+[cpu]
+core=normal
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+[autoexec]
+MOUNT C "$PWD"
+MOUNT D "$own"
+D:\\RUN.BAT
+CONF
+
+# A file-size limit for DOSBox alone, when the caller asks for one; a write
+# past it then fails instead of killing DOSBox.
+limit=
+if [ -n "${KORVANEX_DOSBOX_FILE_SIZE_LIMIT:-}" ]; then
+  limit="--fsize=${KORVANEX_DOSBOX_FILE_SIZE_LIMIT}"
+  trap '' XFSZ
+fi
+
+HOME=$own SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  ${limit:+prlimit "$limit" --} dosbox -conf "$own/dosbox.conf" -exit \
+  >/dev/null 2>&1 </dev/null
+
+[ -f "$own/OUT.TXT" ] && cat "$own/OUT.TXT"
+status=$(tr -dc 0-9 <"$own/STATUS.TXT" 2>/dev/null)
+if [ -z "$status" ]; then
+  echo "$me: DOSBox ran no program" >&2
+  exit 125
+fi
+exit "$status"
