@@ -20,7 +20,6 @@
 #include <linux/fs.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -36,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "expected_output.h"
 #include "expected_stamp.h"
 #include "golden_bulletins.h"
@@ -1090,22 +1090,6 @@ TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
   run_case(c);
 }
 
-// The case's name as a test name: its words joined in camel case.
-std::string test_name(const testing::TestParamInfo<FaultCase>& info) {
-  std::string name;
-  bool word_start = true;
-  for (const char* p = info.param.name; *p != '\0'; ++p) {
-    const unsigned char ch = static_cast<unsigned char>(*p);
-    if (std::isalnum(ch) == 0) {
-      word_start = true;
-    } else {
-      name.push_back(word_start ? static_cast<char>(std::toupper(ch)) : *p);
-      word_start = false;
-    }
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, testing::ValuesIn(kCases), test_name);
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, testing::ValuesIn(kCases), CaseName());
 
 }  // namespace
