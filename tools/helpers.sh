@@ -159,6 +159,15 @@ suite_targets() {
   done < <(target_rows)
 }
 
+# Runs tools/emulated-suite.sh for the targets whose suite is the check $1
+# (its file name), failing when the table gives it none.
+run_suites_of() {
+  local targets
+  mapfile -t targets < <(suite_targets "$1")
+  [ ${#targets[@]} -gt 0 ] || fail "tools/targets.txt gives $1 no target"
+  "$korvanex_root/tools/emulated-suite.sh" "${targets[@]}"
+}
+
 # Sets DEBFULLNAME and DEBEMAIL, the maintainer of a package built here, to
 # the author of the checkout's last commit unless both are set already, and
 # exports them.

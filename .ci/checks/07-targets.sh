@@ -135,7 +135,7 @@ check_row_suite() {
     *)
       if [ ! -f ".ci/checks/$check" ]; then
         disagree "the test suite of $preset belongs to .ci/checks/$check, which does not exist"
-      elif ! grep -qF 'suite_targets "${0##*/}"' ".ci/checks/$check"; then
+      elif ! grep -qE '(suite_targets|run_suites_of) "\$\{0##\*/\}"' ".ci/checks/$check"; then
         disagree ".ci/checks/$check does not take its targets from the table, so it does not run $preset"
       fi
       ;;

@@ -13,6 +13,4 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
 
-mapfile -t targets < <(suite_targets "${0##*/}")
-[ ${#targets[@]} -gt 0 ] || fail "tools/targets.txt gives this check no target"
-tools/emulated-suite.sh "${targets[@]}"
+run_suites_of "${0##*/}"

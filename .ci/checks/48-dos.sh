@@ -17,9 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
 
-mapfile -t targets < <(suite_targets "${0##*/}")
-[ ${#targets[@]} -gt 0 ] || fail "tools/targets.txt gives this check no target"
-tools/emulated-suite.sh "${targets[@]}"
+run_suites_of "${0##*/}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -121,6 +119,7 @@ segment_budget() {
   [ "$free" -ge "$margin" ] || fail "only $free bytes of the segment are left, less than $margin"
 }
 
+mapfile -t targets < <(suite_targets "${0##*/}")
 for target in "${targets[@]}"; do
   describe_target "$target"
   scratch_build "$target" "$work/$target"
