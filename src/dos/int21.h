@@ -45,11 +45,11 @@ inline std::uint16_t close(std::uint16_t handle) {
   return failed ? ax : 0;
 }
 
-// Reads up to `size` bytes from `handle` into `bytes` (AH=3Fh); `done`
-// receives how many came, 0 at the end of the file.
-inline std::uint16_t read(std::uint16_t handle, void* bytes, std::uint16_t size,
-                          std::uint16_t& done) {
-  std::uint16_t ax = 0x3F00;
+// Moves up to `size` bytes between `bytes` and `handle` with the call `ah`
+// (3Fh reads, 40h writes); `done` receives how many moved.
+inline std::uint16_t transfer(std::uint8_t ah, std::uint16_t handle, const void* bytes,
+                              std::uint16_t size, std::uint16_t& done) {
+  std::uint16_t ax = static_cast<std::uint16_t>(ah << 8);
   bool failed;
   asm volatile("int $0x21"
                : "+a"(ax), "=@ccc"(failed)
@@ -60,20 +60,19 @@ inline std::uint16_t read(std::uint16_t handle, void* bytes, std::uint16_t size,
   return 0;
 }
 
+// Reads up to `size` bytes from `handle` into `bytes` (AH=3Fh); `done`
+// receives how many came, 0 at the end of the file.
+inline std::uint16_t read(std::uint16_t handle, void* bytes, std::uint16_t size,
+                          std::uint16_t& done) {
+  return transfer(0x3F, handle, bytes, size, done);
+}
+
 // Writes `size` bytes of `bytes` to `handle` (AH=40h); `done` receives how
 // many DOS took, fewer than `size` on a full disk. A write of no bytes cuts
 // a file at its current position.
 inline std::uint16_t write(std::uint16_t handle, const void* bytes, std::uint16_t size,
                            std::uint16_t& done) {
-  std::uint16_t ax = 0x4000;
-  bool failed;
-  asm volatile("int $0x21"
-               : "+a"(ax), "=@ccc"(failed)
-               : "b"(handle), "c"(size), "d"(bytes)
-               : "memory");
-  if (failed) return ax;
-  done = ax;
-  return 0;
+  return transfer(0x40, handle, bytes, size, done);
 }
 
 // Moves `handle` to the start of its file (AX=4200h).
