@@ -11,8 +11,7 @@ korvanex_cross_toolchain(
   PROCESSOR i386
   TRIPLE i686-linux-gnu
   FLAGS -m16 -march=i386 -ffreestanding -fno-pic -fno-asynchronous-unwind-tables
-        -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics -fno-rtti
-        -fno-tree-loop-distribute-patterns)
+        -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics -fno-rtti)
 
 # The compiler's own checks link no program: there is no C library to link.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 source tools/helpers.sh
 
 need_packages clang-tidy cppcheck g++ clang libclang-rt-14-dev cmake make \
-  libgtest-dev findutils
+  libgtest-dev findutils g++-i686-linux-gnu
 
 # clang-tidy needs the compile commands of the test build and of the fuzz
 # target's clang build, and their generated sources, to see each file as
@@ -19,15 +19,31 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 scratch_build test "$scratch/test"
 scratch_build fuzz "$scratch/fuzz" config_fuzzer
+# The DOS layer and DOS's own sources are compiled by the DOS toolchain
+# only, with the i686 C library's headers: their compile commands are the
+# DOS build's.
+scratch_build dos-i386 "$scratch/dos"
+dos_sources=(src/dos/*.cc src/run/system_reason_dos.cc)
 
-# KORVANEX_JOBS limits the parallel runs on a shared machine.
-jobs="${KORVANEX_JOBS:-$(nproc)}"
+# As many analyses at once as the builds run jobs, whatever the machine.
+jobs=$(preset_jobs build)
 status=0
 
 echo "-- clang-tidy: src/"
-find src -name '*.cc' -print0 | sort -z |
+find src -name '*.cc' -not -path 'src/dos/*' -not -name '*_dos.cc' -print0 | sort -z |
   xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p "$scratch/test" \
     --config-file=tools/clang-tidy.yaml || status=1
+
+# The DOS layer is the program's C and C++ runtime: it defines, by the
+# names and signatures libc, libgcc and libstdc++ give them, the functions
+# they would (reserved names, a variadic helper, members of namespace std,
+# the C library's parameter names), and the C library's FILE objects
+# themselves. The checks against doing so are left out there.
+echo "-- clang-tidy: the DOS sources"
+printf '%s\0' "${dos_sources[@]}" |
+  xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p "$scratch/dos" \
+    --config-file=tools/clang-tidy.yaml \
+    --checks=-bugprone-reserved-identifier,-cert-dcl37-c,-cert-dcl51-cpp,-cert-dcl58-cpp,-cert-dcl50-cpp,-cert-fio38-c,-readability-inconsistent-declaration-parameter-name || status=1
 
 # In the tests two more checks are noise: GoogleTest's EXPECT macros expand
 # to branches that count as cognitive complexity, and a test table built at

@@ -110,6 +110,7 @@ inline std::uint16_t attributes(const char* path, std::uint16_t& attributes) {
 
 // The full, canonical name DOS gives `path` (AH=60h, TRUENAME): drive,
 // directories and 8.3 name in capitals, into `name`, 128 bytes.
+// NOLINTNEXTLINE(readability-non-const-parameter): DOS writes `name`, out of the compiler's sight
 inline std::uint16_t truename(const char* path, char* name) {
   std::uint16_t ax = 0x6000;
   bool failed;

@@ -5,6 +5,6 @@
 
 #include "run/console.h"
 
-void show_panel(std::FILE* out, std::string_view cp437, std::string_view) {
+void show_panel(std::FILE* out, std::string_view cp437, std::string_view /*utf8*/) {
   write_console(out, cp437);
 }

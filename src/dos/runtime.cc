@@ -16,29 +16,29 @@
 #include "dos/int21.h"
 #include "run/messages.h"
 
+// The copies and fills are the 386's string instructions, whose direction
+// flag the compiled code keeps clear: a loop the compiler may itself turn
+// into a call of the function it is in.
 extern "C" {
 
 void* memcpy(void* to, const void* from, std::size_t size) {
-  auto* d = static_cast<unsigned char*>(to);
-  const auto* s = static_cast<const unsigned char*>(from);
-  while (size-- != 0) *d++ = *s++;
+  void* d = to;
+  asm volatile("rep movsb" : "+D"(d), "+S"(from), "+c"(size) : : "memory");
   return to;
 }
 
 void* memmove(void* to, const void* from, std::size_t size) {
-  auto* d = static_cast<unsigned char*>(to);
-  const auto* s = static_cast<const unsigned char*>(from);
-  if (d <= s) {
-    while (size-- != 0) *d++ = *s++;
-  } else {
-    while (size-- != 0) d[size] = s[size];
-  }
+  if (to <= from || size == 0) return memcpy(to, from, size);
+  // Backwards, from the last byte, when the copy lies above its source.
+  void* d = static_cast<char*>(to) + size - 1;
+  const void* s = static_cast<const char*>(from) + size - 1;
+  asm volatile("std\n\trep movsb\n\tcld" : "+D"(d), "+S"(s), "+c"(size) : : "memory");
   return to;
 }
 
 void* memset(void* to, int byte, std::size_t size) {
-  auto* d = static_cast<unsigned char*>(to);
-  while (size-- != 0) *d++ = static_cast<unsigned char>(byte);
+  void* d = to;
+  asm volatile("rep stosb" : "+D"(d), "+c"(size) : "a"(byte) : "memory");
   return to;
 }
 
@@ -60,9 +60,9 @@ void* memchr(const void* bytes, int byte, std::size_t size) {
 }
 
 std::size_t strlen(const char* text) {
-  std::size_t length = 0;
-  while (text[length] != '\0') ++length;
-  return length;
+  std::size_t left = ~std::size_t{0};
+  asm volatile("repne scasb" : "+D"(text), "+c"(left) : "a"(0) : "memory");
+  return ~left - 1;
 }
 
 // 64-bit unsigned division by shifting and subtracting: the 386 divides 32
@@ -94,10 +94,10 @@ std::uint64_t __umoddi3(std::uint64_t dividend, std::uint64_t divisor) {
 
 // Static objects' destructors are never run: the run ends through DOS.
 void* __dso_handle = nullptr;
-int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
+int __cxa_atexit(void (* /*destructor*/)(void*), void* /*object*/, void* /*dso*/) { return 0; }
 
 // Reached only by a throw, which nothing does at run time.
-[[noreturn]] void _Unwind_Resume(void*) {
+[[noreturn]] void _Unwind_Resume(void* /*exception*/) {
   report_internal_fault(stdout);
   dos::exit(1);
 }
@@ -156,22 +156,22 @@ void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
 void operator delete(void* block) noexcept { release(block); }
 void operator delete[](void* block) noexcept { release(block); }
-void operator delete(void* block, std::size_t) noexcept { release(block); }
-void operator delete[](void* block, std::size_t) noexcept { release(block); }
+void operator delete(void* block, std::size_t /*size*/) noexcept { release(block); }
+void operator delete[](void* block, std::size_t /*size*/) noexcept { release(block); }
 
 // The library's error helpers. A length error is a string asked to grow
 // past what the heap could give; the others are faults of the program.
 namespace std {
 void __throw_bad_alloc() { out_of_memory(); }
 void __throw_bad_array_new_length() { out_of_memory(); }
-void __throw_length_error(const char*) { out_of_memory(); }
+void __throw_length_error(const char* /*what*/) { out_of_memory(); }
 [[noreturn]] static void fault() {
   report_internal_fault(stdout);
   dos::exit(1);
 }
-void __throw_logic_error(const char*) { fault(); }
-void __throw_out_of_range(const char*) { fault(); }
-void __throw_out_of_range_fmt(const char*, ...) { fault(); }
-void __throw_invalid_argument(const char*) { fault(); }
+void __throw_logic_error(const char* /*what*/) { fault(); }
+void __throw_out_of_range(const char* /*what*/) { fault(); }
+void __throw_out_of_range_fmt(const char* /*format*/, ...) { fault(); }
+void __throw_invalid_argument(const char* /*what*/) { fault(); }
 void __throw_bad_function_call() { fault(); }
 }  // namespace std

@@ -38,7 +38,7 @@ constexpr int kError = 4;
 int error_code = 0;
 
 // A stream on `handle` with `flags`, the rest of the C library's FILE unused.
-constexpr FILE stream_on(int handle, int flags) {
+constexpr FILE stream_on(int handle, int flags) noexcept {
   FILE stream{};
   stream._flags = flags;
   stream._fileno = handle;
@@ -156,7 +156,7 @@ int open(const char* path, int flags, ...) {
   return handle;
 }
 
-FILE* fdopen(int handle, const char*) noexcept {
+FILE* fdopen(int handle, const char* /*mode*/) noexcept {
   FILE* stream = stream_for(handle, 0);
   return stream != nullptr ? stream : failed(static_cast<std::uint16_t>(4), nullptr);
 }
@@ -175,9 +175,11 @@ int fclose(FILE* stream) {
   return close(handle) == 0 ? 0 : EOF;
 }
 
-int setvbuf(FILE*, char*, int, std::size_t) noexcept { return 0; }
+int setvbuf(FILE* /*stream*/, char* /*buffer*/, int /*mode*/, std::size_t /*size*/) noexcept {
+  return 0;
+}
 
-int fflush(FILE*) { return 0; }
+int fflush(FILE* /*stream*/) { return 0; }
 
 int ferror(FILE* stream) noexcept { return (stream->_flags & kError) != 0 ? 1 : 0; }
 

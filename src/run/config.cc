@@ -4,7 +4,6 @@
 #include "run/config.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 
 #include "run/disk.h"
@@ -18,15 +17,7 @@ constexpr char kEndOfFile = '\x1A';
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-
-// True when `start` is the start of a byte-order mark, not yet all of it.
-bool begins_a_mark(std::string_view start) {
-  return std::ranges::any_of(
-      std::array{kUtf8Mark, kUtf16LeMark, kUtf16BeMark},
-      [start](std::string_view mark) {
-        return start.size() < mark.size() && mark.starts_with(start);
-      });
-}
+static_assert(kUtf8Mark.size() == kLeastMaxLine);
 
 // `line` as DOS names the file: without the spaces at its end, which a DOS
 // or Windows file name cannot hold, so opening "NEWS.ANS " opens NEWS.ANS.
@@ -37,10 +28,9 @@ std::string dos_file_name(std::string_view line) {
 
 // Feeds what is left of `file` to `reader`; returns the read error.
 int read_config_stream(std::FILE* file, ConfigReader& reader) {
-  const int error = read_stream(
-      file, [&reader](std::string_view bytes) { return reader.take(bytes); });
-  reader.finish();
-  return error;
+  return read_stream(file, [&reader](std::string_view bytes) {
+    return std::ranges::all_of(bytes, [&reader](char byte) { return reader.take(byte); });
+  });
 }
 
 // Takes the paths from a reader that has read the whole file, or reports why
@@ -59,7 +49,7 @@ bool take_paths(const ConfigReader& reader, int read_error,
     report_long_line(out, reader.line_too_long());
     return false;
   }
-  reader.fill(paths);
+  paths = reader.paths();
   return true;
 }
 
@@ -122,90 +112,49 @@ bool create_by_dialog(std::FILE* in, std::FILE* out, BulletinPaths& paths,
 
 }  // namespace
 
-bool ConfigReader::take_start(char byte) {
-  held_.push_back(byte);
-  if (held_ == kUtf16LeMark || held_ == kUtf16BeMark) {
-    mark_settled_ = true;
-    utf16_ = true;
-    done_ = true;
-    return false;
-  }
-  if (held_ == kUtf8Mark) {
-    mark_settled_ = true;
-    held_.clear();
-    return true;
-  }
-  if (begins_a_mark(held_)) return true;
-  return release_held();
-}
-
-bool ConfigReader::release_held() {
-  mark_settled_ = true;
-  const std::string held = std::move(held_);
-  held_.clear();
-  return std::ranges::all_of(held, [this](char byte) { return take_text(byte); });
-}
-
-void ConfigReader::finish() {
-  if (!mark_settled_) (void)release_held();
-}
-
-bool ConfigReader::take_text(char byte) {
-  if (done_) return false;
-  if (byte == kEndOfFile) {
-    done_ = true;
-    return false;
-  }
+bool ConfigReader::take(char byte) {
+  ++taken_;
+  if (byte == kEndOfFile) return false;
   if (byte == '\n') {
-    seen_[line_] = true;
-    ++line_;
     length_.restart();
-    done_ = line_ == 2;
-    return !done_;
+    return ++line_ < 2;
   }
   if (length_.add(byte)) {
     line_too_long_ = static_cast<int>(line_) + 1;
-    done_ = true;
     return false;
   }
-  if (byte != '\r') {
-    seen_[line_] = true;
-    text_[line_].push_back(byte);
+  if (byte == '\r') return true;
+  text_[line_].push_back(byte);
+  // While the first line holds every byte of the file as it came, these
+  // may be a byte-order mark.
+  if (text_[0].size() == taken_) {
+    if (text_[0] == kUtf16LeMark || text_[0] == kUtf16BeMark) {
+      utf16_ = true;
+      return false;
+    }
+    if (text_[0] == kUtf8Mark) {
+      text_[0].clear();
+      length_.restart();
+    }
   }
   return true;
 }
 
-bool ConfigReader::take(char byte) { return take(std::string_view(&byte, 1)); }
-
-bool ConfigReader::take(std::string_view bytes) {
-  if (done_) return false;
-  // Only the first bytes of the file are looked at one by one for a mark;
-  // every byte after goes straight to the text.
-  for (; !mark_settled_ && !bytes.empty(); bytes.remove_prefix(1)) {
-    if (!take_start(bytes.front())) return false;
-  }
-  return std::ranges::all_of(bytes, [this](char byte) { return take_text(byte); });
+BulletinPaths ConfigReader::paths() const {
+  return {dos_file_name(text_[0]), dos_file_name(text_[1])};
 }
 
-void ConfigReader::fill(BulletinPaths& paths) const {
-  if (line_too_long_ != 0 || utf16_) return;
-  if (seen_[0]) paths.color_name = dos_file_name(text_[0]);
-  if (seen_[1]) paths.ascii_name = dos_file_name(text_[1]);
-}
-
-ConfigRead read_config(std::string_view bytes, BulletinPaths& paths,
-                       std::size_t max_line) {
+seam::ConfigRead seam::read_config(std::string_view file, std::size_t max_line) {
   ConfigReader reader(max_line);
-  ConfigRead result;
-  for (const char byte : bytes) {
-    ++result.used;
+  ConfigRead read;
+  for (const char byte : file) {
+    ++read.taken;
     if (!reader.take(byte)) break;
   }
-  reader.finish();
-  result.line_too_long = reader.line_too_long();
-  result.utf16 = reader.utf16();
-  reader.fill(paths);
-  return result;
+  read.paths = reader.paths();
+  read.line_too_long = reader.line_too_long();
+  read.utf16 = reader.utf16();
+  return read;
 }
 
 std::string config_file_bytes(const BulletinPaths& paths) {

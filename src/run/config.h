@@ -24,85 +24,76 @@ class LineLength {
   // hold more than the bound.
   bool add(char byte) {
     ++bytes_;
-    last_was_cr_ = byte == '\r';
-    return bytes_ > max_bytes_ + 1 || (bytes_ == max_bytes_ + 1 && !last_was_cr_);
+    return bytes_ > max_bytes_ + 1 || (bytes_ == max_bytes_ + 1 && byte != '\r');
   }
   // Starts the next line.
-  void restart() {
-    bytes_ = 0;
-    last_was_cr_ = false;
-  }
+  void restart() { bytes_ = 0; }
 
  private:
   std::size_t max_bytes_;
   std::size_t bytes_ = 0;
-  bool last_was_cr_ = false;
 };
 
+// The least line bound the reader takes: the length of a UTF-8 byte-order
+// mark, the longest mark there is. The mark belongs to no line, and under
+// such a bound its bytes cannot make a line too long before they are known
+// to be one.
+inline constexpr std::size_t kLeastMaxLine = 3;
+static_assert(kMaxLineBytes >= kLeastMaxLine);
+
 // Reads the bytes of a configuration file as DOS text, as the file gives
-// them, and wants none beyond what the run uses. Every CR is
-// dropped, 0x1A ends the file, the first line is the color path and the
-// second the ASCII path, each without its line end; reading stops at the end
-// of the second line. Each path is the file name DOS would open: spaces at
-// the end of its line are not part of it. A UTF-8 byte-order mark at the
-// start of the file is not part of any line; a UTF-16 one ends the reading,
-// as such a file holds no path a run could take. A line longer than the
-// bound ends the reading too, and then no path is taken at all: a path cut
-// short would name another file.
+// them, and wants none beyond what the run uses. Every CR is dropped, 0x1A
+// ends the file, the first line is the color path and the second the ASCII
+// path, each without its line end; reading stops at the end of the second
+// line. Each path is the file name DOS would open: spaces at the end of its
+// line are not part of it. A UTF-8 byte-order mark at the start of the file
+// is not part of any line; a UTF-16 one ends the reading, as such a file
+// holds no path a run could take. A line longer than the bound ends the
+// reading too, and then the run takes no path at all: a path cut short would
+// name another file.
 class ConfigReader {
  public:
+  // A reader under the bound `max_line`, at least kLeastMaxLine.
   explicit ConfigReader(std::size_t max_line = kMaxLineBytes) : length_(max_line) {}
   // Takes the file's next byte; false once no more are wanted: the second
   // line has ended, 0x1A has ended the file, a line is too long or the file
-  // is UTF-16 text. The first bytes are held back while they may still begin
-  // a byte-order mark.
+  // is UTF-16 text. After false it is given no more.
   bool take(char byte);
-  // Takes the file's next bytes in order, as take(char) does each; false once
-  // no more are wanted.
-  bool take(std::string_view bytes);
-  // Tells the reader that the file has ended: the bytes held back as the
-  // start of a byte-order mark that never came are read as text.
-  void finish();
   // 1 or 2 when that line was longer than the bound, else 0.
   int line_too_long() const { return line_too_long_; }
   // True when the file starts with a UTF-16 byte-order mark.
   bool utf16() const { return utf16_; }
-  // Puts the paths read into `paths`: each line that had a character left to
-  // read replaces its field, the others leave theirs as it was. Changes
-  // nothing when a line was too long or the file is UTF-16 text.
-  void fill(BulletinPaths& paths) const;
+  // The two paths read, each empty when the file holds no such line. They
+  // are the file's only when no line was too long and it is not UTF-16.
+  BulletinPaths paths() const;
 
  private:
-  // Takes one of the file's first bytes, while it is not known whether they
-  // are a byte-order mark, as take does.
-  bool take_start(char byte);
-  // Takes one byte of the text after any byte-order mark, as take does.
-  bool take_text(char byte);
-  // Reads the bytes held back as text; false once no more are wanted.
-  bool release_held();
-
   LineLength length_;
-  std::string held_;            // the file's first bytes, while they may begin a mark
-  bool mark_settled_ = false;  // whether the file starts with a mark is known
-  bool utf16_ = false;
-  std::size_t line_ = 0;  // 0 the color line, 1 the ASCII line, 2 both read
-  bool done_ = false;
+  std::size_t taken_ = 0;  // bytes of the file taken so far
+  std::size_t line_ = 0;   // 0 the color line, 1 the ASCII line
   int line_too_long_ = 0;
-  std::array<std::string, 2> text_;
-  std::array<bool, 2> seen_{};  // any character was read for the line
+  bool utf16_ = false;
+  std::array<std::string, 2> text_;  // each line as read, CRs dropped
 };
 
-// What read_config made of a file's bytes.
+// The tests' and the fuzzer's way into ConfigReader, which no run takes.
+namespace seam {
+
+// What a ConfigReader made of a whole file, and how far it read it.
 struct ConfigRead {
-  std::size_t used = 0;   // how many bytes, from the first, it took
+  BulletinPaths paths;    // as ConfigReader::paths gives them
   int line_too_long = 0;  // 1 or 2 for a line longer than the bound, else 0
   bool utf16 = false;     // the file starts with a UTF-16 byte-order mark
+  std::size_t taken = 0;  // how many bytes, from the first, it was given
 };
 
-// Reads `bytes`, a whole configuration file, into `paths` as ConfigReader
-// does, and says how far it read.
-ConfigRead read_config(std::string_view bytes, BulletinPaths& paths,
+// Gives `file`, a whole configuration file, to a ConfigReader under the
+// bound `max_line` one byte at a time, until it wants no more or the file
+// ends, and says what it made of them and how many bytes it took.
+ConfigRead read_config(std::string_view file,
                        std::size_t max_line = kMaxLineBytes);
+
+}  // namespace seam
 
 // The bytes the dialog stores: the color path, CR LF, the ASCII path.
 std::string config_file_bytes(const BulletinPaths& paths);

@@ -119,7 +119,7 @@ TEST_P(DosPaths, EndInTheRightFilesAndOneClearMessage) {
   // The stamp is a moment of the run, the same in both bulletins.
   std::string stamp;
   for (const auto& [name, what] : c.written) {
-    if (files.count(name) == 0) continue;
+    if (!files.contains(name)) continue;
     const std::string_view golden =
         what == kColor ? GOLDEN_COLOR_BULLETIN : GOLDEN_ASCII_BULLETIN;
     stamp = stamp_where_golden_has_it(golden, files.at(name));

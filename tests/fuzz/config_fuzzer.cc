@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // libFuzzer target for the reader of KORVANEX.CFG: any bytes at all as the
-// file, checked against a plain reading of the DOS text rules, under the
-// bound a run uses and under small bounds that the fuzzer's inputs reach, so
-// that the refusal of a line too long is checked as closely as the paths. A
-// mismatch stops the fuzzer with a crash, the input kept as its witness.
+// file, given through the reader's seam and checked against a plain reading
+// of the rules, under each system's bound and under small bounds that the
+// fuzzer's inputs reach, so that the refusal of a line too long and how far
+// the reader reads are checked as closely as the paths. A mismatch stops the
+// fuzzer with a crash, the input kept as its witness.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,46 +16,26 @@
 
 namespace {
 
-// What the paths held before the file was read: a line with nothing left to
-// read must leave its field exactly so.
-constexpr const char* kColorBefore = "<color before>";
-constexpr const char* kAsciiBefore = "<ascii before>";
-
-// The bounds each input is read under: the run's own, and small ones.
-constexpr std::size_t kBounds[] = {kMaxLineBytes, 0, 1, 2, 5, 16, 64};
+// The bounds each input is read under: each system's own, the least a reader
+// takes, and a few more small ones that the fuzzer's inputs reach.
+constexpr std::size_t kBounds[] = {kWideMaxLineBytes, kDosMaxLineBytes, kLeastMaxLine,
+                                   4, 5, 16, 64};
 
 // What reading a file must give.
 struct Expected {
   BulletinPaths paths;
   int line_too_long = 0;
-  std::size_t used = 0;
   bool utf16 = false;
+  std::size_t taken = 0;
 };
 
 // The byte-order marks: UTF-8's, and UTF-16's either way round.
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16Marks[] = {"\xFF\xFE", "\xFE\xFF"};
 
-// True when `bytes` start with `mark`.
-bool starts_with(std::string_view bytes, std::string_view mark) {
-  return bytes.substr(0, mark.size()) == mark;
-}
-
 // True when `bytes` start with a UTF-16 byte-order mark.
 bool starts_utf16(std::string_view bytes) {
-  return starts_with(bytes, kUtf16Marks[0]) || starts_with(bytes, kUtf16Marks[1]);
-}
-
-// How many of the first bytes of `bytes` are the start of a mark, short of
-// all of it: until the byte after them, they may still be one.
-std::size_t mark_start(std::string_view bytes) {
-  std::size_t longest = 0;
-  for (const std::string_view mark : {kUtf8Mark, kUtf16Marks[0], kUtf16Marks[1]}) {
-    for (std::size_t n = mark.size() - 1; n > longest; --n) {
-      if (starts_with(bytes, mark.substr(0, n))) longest = n;
-    }
-  }
-  return longest;
+  return bytes.starts_with(kUtf16Marks[0]) || bytes.starts_with(kUtf16Marks[1]);
 }
 
 // `path` without the spaces at its end, which a DOS file name cannot hold.
@@ -72,69 +52,55 @@ void require(bool ok) {
 // One line as the file holds it, before its LF: too long when it holds more
 // than `bound` bytes besides one CR at its end.
 bool too_long(std::string_view raw, std::size_t bound) {
-  const std::size_t counted = raw.size() - (!raw.empty() && raw.back() == '\r' ? 1 : 0);
+  const std::size_t counted = raw.size() - (raw.ends_with('\r') ? 1 : 0);
   return counted > bound;
 }
 
-// The line `raw` as a path: its bytes with every CR dropped.
-std::string without_crs(std::string_view raw) {
+// The line `raw` as a path: its bytes with every CR dropped, then the
+// spaces at its end.
+std::string path_of(std::string_view raw) {
   std::string path;
   for (const char byte : raw) {
     if (byte != '\r') path.push_back(byte);
   }
-  return path;
+  return without_trailing_spaces(path);
 }
 
-// The reading rules, stated on whole lines: a file that starts with a UTF-16
-// byte-order mark is refused after its two bytes, with no path taken; a
+// The reading rules, stated on the whole file. A file that starts with a
+// UTF-16 byte-order mark is UTF-16 text, known at the mark's second byte. A
 // UTF-8 byte-order mark at the start is no part of the text. The text ends
-// at its first 0x1A, which is read, or at its end; the first two lines,
-// split at LF, are the paths with every CR dropped and then the spaces at
-// their end; whatever follows the second LF is not read. A line too long
-// stops the reading at the first byte that shows it: the one past the bound,
-// or the one after that when the one past the bound is a CR; but a byte that
-// may still begin a mark is only seen for what it is at the byte after it,
-// or at the end of the file. A field whose line has no byte but CRs left to
-// read keeps its old value.
-Expected expected_reading(std::string_view file, std::size_t bound,
-                          const BulletinPaths& before) {
-  Expected expected{before, 0, 0, false};
+// at its first 0x1A, which is taken, or at the end of the file. Its first
+// two lines, split at LF, are the color path and the ASCII path, each with
+// every CR dropped and then the spaces at its end; a line the text does not
+// hold is an empty path, and nothing after the second LF is taken. A line
+// is too long when it holds more than the bound besides a CR at its end:
+// that is known at the byte past the bound, or, when that byte is a CR, at
+// the byte after it, and nothing further is taken.
+Expected expected_reading(std::string_view file, std::size_t bound) {
+  Expected expected;
   if (starts_utf16(file)) {
     expected.utf16 = true;
-    expected.used = 2;
+    expected.taken = 2;
     return expected;
   }
-  const std::size_t skipped = starts_with(file, kUtf8Mark) ? kUtf8Mark.size() : 0;
-  const std::size_t seen_at = std::min(mark_start(file) + 1, file.size());
+  const std::size_t skipped = file.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0;
   const std::string_view bytes = file.substr(skipped);
   const std::size_t eof_mark = bytes.find('\x1A');
   const std::string_view text = bytes.substr(0, eof_mark);
-  // The file ends, at a 0x1A (taken) or at its last byte, unless the second
-  // line's LF comes first.
-  expected.used = skipped + (eof_mark == std::string_view::npos ? bytes.size() : eof_mark + 1);
-  std::string* const fields[2] = {&expected.paths.color_name, &expected.paths.ascii_name};
-  std::string paths[2];
-  bool seen[2] = {false, false};
+  expected.taken = skipped + (eof_mark == std::string_view::npos ? bytes.size() : eof_mark + 1);
+  std::string* const paths[2] = {&expected.paths.color_name, &expected.paths.ascii_name};
   std::size_t start = 0;
   for (int line = 0; line < 2; ++line) {
     const std::size_t lf = text.find('\n', start);
     const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
     const std::string_view raw = text.substr(start, end - start);
     if (too_long(raw, bound)) {
-      expected.line_too_long = line + 1;
-      expected.used =
-          std::max(skipped + start + bound + (raw[bound] == '\r' ? 2 : 1), seen_at);
-      return expected;
+      return {{}, line + 1, false, skipped + start + bound + (raw[bound] == '\r' ? 2 : 1)};
     }
-    paths[line] = without_crs(raw);
-    seen[line] = lf != std::string_view::npos || !paths[line].empty();
-    paths[line] = without_trailing_spaces(paths[line]);
+    *paths[line] = path_of(raw);
     if (lf == std::string_view::npos) break;
     start = lf + 1;
-    if (line == 1) expected.used = skipped + start;
-  }
-  for (int line = 0; line < 2; ++line) {
-    if (seen[line]) *fields[line] = paths[line];
+    if (line == 1) expected.taken = skipped + start;
   }
   return expected;
 }
@@ -156,18 +122,19 @@ BulletinPaths storable_paths(std::string_view bytes) {
 // stored and read back.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const BulletinPaths before{kColorBefore, kAsciiBefore};
 
   for (const std::size_t bound : kBounds) {
-    // Any file reads as the rules say, and no further than they need.
-    BulletinPaths read = before;
-    const ConfigRead result = read_config(bytes, read, bound);
-    const Expected expected = expected_reading(bytes, bound, before);
-    require(result.line_too_long == expected.line_too_long);
-    require(result.utf16 == expected.utf16);
-    require(result.used == expected.used);
-    require(read.color_name == expected.paths.color_name);
-    require(read.ascii_name == expected.paths.ascii_name);
+    // Any file reads as the rules say, and no further than they need. The
+    // paths are the file's only when it is not refused.
+    const seam::ConfigRead read = seam::read_config(bytes, bound);
+    const Expected expected = expected_reading(bytes, bound);
+    require(read.line_too_long == expected.line_too_long);
+    require(read.utf16 == expected.utf16);
+    require(read.taken == expected.taken);
+    if (!expected.utf16 && expected.line_too_long == 0) {
+      require(read.paths.color_name == expected.paths.color_name);
+      require(read.paths.ascii_name == expected.paths.ascii_name);
+    }
   }
 
   // What the dialog stores reads back as the paths it was given, as DOS
@@ -177,21 +144,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // refused at its line.
   const BulletinPaths stored = storable_paths(bytes);
   const bool utf16 = starts_utf16(stored.color_name);
-  const std::string color = starts_with(stored.color_name, kUtf8Mark)
+  const std::string color = stored.color_name.starts_with(kUtf8Mark)
                                 ? stored.color_name.substr(kUtf8Mark.size())
                                 : stored.color_name;
   for (const std::size_t bound : kBounds) {
-    BulletinPaths back;
-    const ConfigRead result = read_config(config_file_bytes(stored), back, bound);
+    const seam::ConfigRead back = seam::read_config(config_file_bytes(stored), bound);
     const int too_long = utf16                              ? 0
                          : color.size() > bound             ? 1
                          : stored.ascii_name.size() > bound ? 2
                                                             : 0;
-    require(result.utf16 == utf16);
-    require(result.line_too_long == too_long);
+    require(back.utf16 == utf16);
+    require(back.line_too_long == too_long);
     if (!utf16 && too_long == 0) {
-      require(back.color_name == without_trailing_spaces(color));
-      require(back.ascii_name == without_trailing_spaces(stored.ascii_name));
+      require(back.paths.color_name == without_trailing_spaces(color));
+      require(back.paths.ascii_name == without_trailing_spaces(stored.ascii_name));
     }
   }
   return 0;

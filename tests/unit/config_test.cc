@@ -34,6 +34,8 @@ TEST(ReadConfig, FollowsTheDosTextRules) {
       {"empty file", "", "", ""},
       {"one line, no line end", "a.ans", "a.ans", ""},
       {"one line with line end", "a.ans\r\n", "a.ans", ""},
+      {"one line with LF", "a.ans\n", "a.ans", ""},
+      {"two empty lines", "\n\n", "", ""},
       {"only CRs", "\r\r\r\r", "", ""},
       {"CRs dropped inside a path", "a\r.a\rns\r\nb.asc", "a.ans", "b.asc"},
       {"empty first line", "\r\nb.asc", "", "b.asc"},
@@ -45,10 +47,10 @@ TEST(ReadConfig, FollowsTheDosTextRules) {
        std::string("a\0b", 3), "c"},
   };
   for (const auto& c : cases) {
-    BulletinPaths paths;
-    EXPECT_EQ(read_config(c.bytes, paths).line_too_long, 0) << c.name;
-    EXPECT_EQ(paths.color_name, c.color) << c.name;
-    EXPECT_EQ(paths.ascii_name, c.ascii) << c.name;
+    const seam::ConfigRead read = seam::read_config(c.bytes);
+    EXPECT_EQ(read.line_too_long, 0) << c.name;
+    EXPECT_EQ(read.paths.color_name, c.color) << c.name;
+    EXPECT_EQ(read.paths.ascii_name, c.ascii) << c.name;
   }
 }
 
@@ -58,7 +60,7 @@ TEST(ReadConfig, ReadsNoFurtherThanItNeeds) {
   struct {
     const char* name;
     std::string bytes;
-    std::size_t used;
+    std::size_t taken;
   } const cases[] = {
       {"to the end of the second line", "a\r\nb\r\nc\r\nmore", 6},
       {"to a 0x1A, which it takes", "a\r\nb\x1A" "c\r\n", 5},
@@ -66,19 +68,18 @@ TEST(ReadConfig, ReadsNoFurtherThanItNeeds) {
       {"past the CRs of an empty first line", "\r\r\nb\nc", 5},
   };
   for (const auto& c : cases) {
-    BulletinPaths paths;
-    EXPECT_EQ(read_config(c.bytes, paths).used, c.used) << c.name;
+    EXPECT_EQ(seam::read_config(c.bytes).taken, c.taken) << c.name;
   }
 }
 
-// A line longer than the bound is refused whole: no path is taken, and the
-// reading stops as soon as it is known, however long the rest is.
+// A line longer than the bound is refused, and the reading stops as soon as
+// that is known, however long the rest is.
 TEST(ReadConfig, RefusesALineLongerThanTheBound) {
   struct {
     const char* name;
     std::string bytes;
     int line_too_long;
-    std::size_t used;
+    std::size_t taken;
   } const cases[] = {
       // A bound of 4 bytes.
       {"4 bytes and CR LF", "abcd\r\nwxyz\r\n", 0, 12},
@@ -93,39 +94,19 @@ TEST(ReadConfig, RefusesALineLongerThanTheBound) {
       {"an endless first line", std::string(100000, 'x'), 1, 5},
   };
   for (const auto& c : cases) {
-    BulletinPaths paths{"old.ans", "old.asc"};
-    const ConfigRead read = read_config(c.bytes, paths, 4);
+    const seam::ConfigRead read = seam::read_config(c.bytes, 4);
     EXPECT_EQ(read.line_too_long, c.line_too_long) << c.name;
-    EXPECT_EQ(read.used, c.used) << c.name;
-    if (c.line_too_long != 0) {
-      EXPECT_EQ(paths.color_name, "old.ans") << c.name;
-      EXPECT_EQ(paths.ascii_name, "old.asc") << c.name;
-    }
+    EXPECT_EQ(read.taken, c.taken) << c.name;
   }
-  // The bound a run uses.
-  BulletinPaths paths;
-  const std::string over(kMaxLineBytes + 1, 'p');
-  EXPECT_EQ(read_config(over + "\r\nb", paths).line_too_long, 1);
-  EXPECT_EQ(read_config("a\r\n" + over, paths).line_too_long, 2);
-  EXPECT_TRUE(paths.color_name.empty());
-}
-
-TEST(ReadConfig, LeavesAFieldWithNothingLeftToReadAsItWas) {
-  struct {
-    const char* bytes;
-    const char* color;
-    const char* ascii;
-  } const cases[] = {
-      {"", "old.ans", "old.asc"},
-      {"new.ans", "new.ans", "old.asc"},
-      {"new.ans\n", "new.ans", "old.asc"},
-      {"\n\n", "", ""},
-  };
-  for (const auto& c : cases) {
-    BulletinPaths paths{"old.ans", "old.asc"};
-    read_config(c.bytes, paths);
-    EXPECT_EQ(paths.color_name, c.color) << c.bytes;
-    EXPECT_EQ(paths.ascii_name, c.ascii) << c.bytes;
+  // The bound of each system: one byte more than it is read, no more.
+  for (const std::size_t bound : {kWideMaxLineBytes, kDosMaxLineBytes}) {
+    const std::string over(bound + 1, 'p');
+    const seam::ConfigRead first = seam::read_config(over + "\r\nb", bound);
+    EXPECT_EQ(first.line_too_long, 1) << "bound " << bound;
+    EXPECT_EQ(first.taken, bound + 1) << "bound " << bound;
+    const seam::ConfigRead second = seam::read_config("a\r\n" + over + "\r\n", bound);
+    EXPECT_EQ(second.line_too_long, 2) << "bound " << bound;
+    EXPECT_EQ(second.taken, 3 + bound + 1) << "bound " << bound;
   }
 }
 
@@ -134,8 +115,7 @@ TEST(ConfigFileBytes, IsColorPathCrLfAsciiPath) {
       config_file_bytes({"C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC"});
   EXPECT_EQ(bytes, "C:\\BBS\\NEWS.ANS\r\nC:\\BBS\\NEWS.ASC");
   EXPECT_EQ(bytes.size(), 32U);
-  BulletinPaths back;
-  read_config(bytes, back);
+  const BulletinPaths back = seam::read_config(bytes).paths;
   EXPECT_EQ(back.color_name, "C:\\BBS\\NEWS.ANS");
   EXPECT_EQ(back.ascii_name, "C:\\BBS\\NEWS.ASC");
 }
@@ -251,15 +231,14 @@ TEST(AskPaths, StopsAtAnAnswerLongerThanTheBound) {
   }
 }
 
-// Reads `c.bytes` over the paths "old.ans" and "old.asc" and checks that
-// it gives the paths of `c`, with no line too long and no UTF-16 text.
+// Reads `c.bytes` and checks that it gives the paths of `c`, with no line
+// too long and no UTF-16 text.
 void expect_reading(const ReadCase& c) {
-  BulletinPaths paths{"old.ans", "old.asc"};
-  const ConfigRead read = read_config(c.bytes, paths);
+  const seam::ConfigRead read = seam::read_config(c.bytes);
   EXPECT_FALSE(read.utf16) << c.name;
   EXPECT_EQ(read.line_too_long, 0) << c.name;
-  EXPECT_EQ(paths.color_name, c.color) << c.name;
-  EXPECT_EQ(paths.ascii_name, c.ascii) << c.name;
+  EXPECT_EQ(read.paths.color_name, c.color) << c.name;
+  EXPECT_EQ(read.paths.ascii_name, c.ascii) << c.name;
 }
 
 // Each path is the file DOS would open: spaces at the end of its line are
@@ -287,22 +266,26 @@ TEST(ReadConfig, SkipsAUtf8ByteOrderMarkAtTheStart) {
       {"a second mark is kept", "\xEF\xBB\xBF\xEF\xBB\xBF" "a\nb", "\xEF\xBB\xBF" "a", "b"},
       {"a mark in the second line is kept", "a\n\xEF\xBB\xBF" "b", "a", "\xEF\xBB\xBF" "b"},
       {"a mark after a CR is kept", "\r\xEF\xBB\xBF" "a\nb", "\xEF\xBB\xBF" "a", "b"},
+      {"a mark with a CR inside is kept", "\xEF\r\xBB\xBF" "a\nb", "\xEF\xBB\xBF" "a", "b"},
       {"the start of a mark is kept", "\xEF\xBB" "a\nb", "\xEF\xBB" "a", "b"},
-      {"a file of a mark's first byte", "\xEF", "\xEF", "old.asc"},
-      {"a file of a UTF-16 mark's first byte", "\xFF", "\xFF", "old.asc"},
-      {"a file of the mark alone has no line to read", "\xEF\xBB\xBF", "old.ans", "old.asc"},
+      {"a file of a mark's first byte", "\xEF", "\xEF", ""},
+      {"a file of a UTF-16 mark's first byte", "\xFF", "\xFF", ""},
+      {"a file of the mark alone has no line to read", "\xEF\xBB\xBF", "", ""},
   };
   for (const auto& c : cases) expect_reading(c);
-  // The mark counts against no line's bound.
-  BulletinPaths paths;
-  const ConfigRead read = read_config("\xEF\xBB\xBF" "abcd\r\nwxyz", paths, 4);
-  EXPECT_EQ(read.line_too_long, 0);
-  EXPECT_EQ(paths.color_name, "abcd");
-  EXPECT_EQ(paths.ascii_name, "wxyz");
+  // The mark counts against no line's bound, not even the least one.
+  for (const std::size_t bound : {std::size_t{4}, kLeastMaxLine}) {
+    const std::string line(bound, 'x');
+    const std::string marked_first = "\xEF\xBB\xBF" + line + "\r\n";
+    const seam::ConfigRead read = seam::read_config(marked_first + line, bound);
+    EXPECT_EQ(read.line_too_long, 0) << "bound " << bound;
+    EXPECT_EQ(read.paths.color_name, line) << "bound " << bound;
+    EXPECT_EQ(read.paths.ascii_name, line) << "bound " << bound;
+  }
 }
 
 // A file that starts with a UTF-16 byte-order mark is refused at the mark,
-// whatever follows it and whatever the bound, and no path is taken.
+// whatever follows it and whatever the bound.
 TEST(ReadConfig, RefusesUtf16Text) {
   struct {
     const char* name;
@@ -313,18 +296,17 @@ TEST(ReadConfig, RefusesUtf16Text) {
       {"big-endian", std::string("\xFE\xFF\0" "a\0\r\0\n\0b", 10), true},
       {"the mark alone", "\xFF\xFE", true},
       {"a mark not at the start", "a\xFF\xFE\nb", false},
+      {"a mark after a CR", "\r\xFF\xFE\nb", false},
+      {"a mark with a CR inside", "\xFF\r\xFE\nb", false},
       {"after a UTF-8 mark", "\xEF\xBB\xBF\xFF\xFE\nb", false},
       {"the same byte twice", "\xFF\xFF\nb", false},
   };
-  for (const std::size_t bound : {kMaxLineBytes, std::size_t{0}}) {
+  for (const std::size_t bound : {kMaxLineBytes, kLeastMaxLine}) {
     for (const auto& c : cases) {
-      BulletinPaths paths{"old.ans", "old.asc"};
-      const ConfigRead read = read_config(c.bytes, paths, bound);
+      const seam::ConfigRead read = seam::read_config(c.bytes, bound);
       EXPECT_EQ(read.utf16, c.utf16) << c.name << ", bound " << bound;
       if (c.utf16) {
-        EXPECT_EQ(read.used, 2U) << c.name;
-        EXPECT_EQ(paths.color_name, "old.ans") << c.name;
-        EXPECT_EQ(paths.ascii_name, "old.asc") << c.name;
+        EXPECT_EQ(read.taken, 2U) << c.name;
       }
     }
   }
