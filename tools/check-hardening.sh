@@ -8,8 +8,9 @@
 #
 # Given a directory, it checks the program inside every archive and Debian
 # package there that tools/targets.txt names, the program being the one its
-# target's system names. Whether a program is ELF or PE it tells from the
-# file's first bytes, its processor from the headers.
+# target's system names. Whether a program is ELF, PE or a DOS program (MZ
+# without a PE header) it tells from the file's bytes, its processor from
+# the headers.
 #   ELF (Linux), what the program shows: RELRO; a stack that is not
 #     executable; no lazy binding (a static program, or BIND_NOW); the stack
 #     protector: a dynamic program imports __stack_chk_fail, a static one
@@ -31,6 +32,12 @@
 #     (NX_COMPAT), for 64-bit programs high-entropy ASLR (HIGH_ENTROPY_VA),
 #     and the stack protector's failure path, which a static link takes in
 #     only when some function calls it.
+#   MZ (DOS): nothing is checked and nothing claimed. A real-mode program
+#     has no protection of this kind to carry: the processor protects no
+#     memory, DOS loads every program at a place it chooses with no
+#     address-space layout of its own, and the stack protector and
+#     fortification need a C library that KORVANEX.EXE has not
+#     (cmake/Dos.cmake builds it without them).
 # Prints one line per program with what it shows, what is taken from its
 # recorded options and what is not claimed; each missing protection is one
 # line naming the file and the protection; exits 1 when any is missing.
@@ -164,27 +171,55 @@ check_pe() {
   [ "$lacking" -gt 0 ] || echo "$name: ${format}, ${wanted[*]}, stack protector"
 }
 
-# Checks the program $1, named $2 in the messages, as ELF or PE.
+# Says, for the DOS program $1 named $2, that it carries no protection and
+# none is claimed, as the header says why.
+check_mz() {
+  echo "$2: MS-DOS program (MZ, real mode); not claimed: ASLR, DEP, RELRO, stack protector, fortify, CET: real-mode DOS has none of them"
+}
+
+# True when the MZ file $1 is a PE program: the offset at 0x3C leads to the
+# signature "PE\0\0". A DOS program's bytes there are its own, and lead to
+# no such signature.
+is_pe() {
+  local offset
+  offset=$(od -An -tu4 --endian=little -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ')
+  [ -n "$offset" ] && [ "$(od -An -tx1 -j "$offset" -N 4 "$1" 2>/dev/null | tr -d ' \n')" = 50450000 ]
+}
+
+# Checks the program $1, named $2 in the messages, as ELF, PE or MZ, as its
+# bytes say; when $3 gives the format its target's system expects (elf, pe
+# or mz, describe_system), a program of another format is missing that.
 check_program() {
-  local magic
+  local magic seen
   lacking=0
   magic=$(head -c 4 "$1" | od -An -tx1 | tr -d ' \n')
   case "$magic" in
-    7f454c46) check_elf "$@" ;;
-    4d5a*) check_pe "$@" ;;
-    *) missing "$2" "neither an ELF nor a PE program" ;;
+    7f454c46) seen=elf ;;
+    4d5a*) if is_pe "$1"; then seen=pe; else seen=mz; fi ;;
+    *) seen="" ;;
   esac
+  if [ -z "$seen" ]; then
+    missing "$2" "neither an ELF, a PE nor an MZ program"
+  elif [ -n "${3:-}" ] && [ "$seen" != "$3" ]; then
+    missing "$2" "its format is ${seen^^}, where its target's system has ${3^^} programs"
+  else
+    "check_$seen" "$1" "$2"
+  fi
 }
 
 [ $# -gt 0 ] || { echo "usage: tools/check-hardening.sh DIST_DIR | PROGRAM..." >&2; exit 2; }
 
 # Unpacks the program $3 from the release file $1, an archive of the kind
-# $2 (tar.gz, zip) or a Debian package (deb), into the directory $4.
+# $2 (tar.gz, zip) or a Debian package (deb), into the directory $4; an
+# archive of the layout $5 flat holds it at its top, one of the layout
+# folder in its folder.
 unpack_program() {
-  local file=$1 kind=$2 program=$3 into=$4
+  local file=$1 kind=$2 program=$3 into=$4 layout=$5 member
+  member="*/$program"
+  [ "$layout" != flat ] || member=$program
   case "$kind" in
-    tar.gz) tar -xzf "$file" -C "$into" --wildcards "*/$program" ;;
-    zip) unzip -q "$file" "*/$program" -d "$into" ;;
+    tar.gz) tar -xzf "$file" -C "$into" --wildcards "$member" ;;
+    zip) unzip -q "$file" "$member" -d "$into" ;;
     deb) dpkg-deb --fsys-tarfile "$file" | tar -x -C "$into" "./usr/bin/$program" ;;
   esac
 }
@@ -197,10 +232,6 @@ if [ $# -eq 1 ] && [ -d "$1" ]; then
   # the program its system names.
   while IFS= read -r row; do
     read_target "$row"
-    # DOS has none of these protections to build with (cmake/Hardening.cmake
-    # leaves it alone): real mode knows no page rights, canary segment or
-    # C library checks.
-    [ "$system" != dos ] || continue
     describe_system "$system"
     releases=("$1"/korvanex-*-"$archive.$kind")
     [ "$debian" = - ] || releases+=("$1"/korvanex_*_"$debian.deb")
@@ -210,9 +241,9 @@ if [ $# -eq 1 ] && [ -d "$1" ]; then
       mkdir "$unpacked"
       release_kind=$kind
       [[ "$release_file" != *.deb ]] || release_kind=deb
-      unpack_program "$release_file" "$release_kind" "$program" "$unpacked"
+      unpack_program "$release_file" "$release_kind" "$program" "$unpacked" "$layout"
       while IFS= read -r unpacked_program; do
-        check_program "$unpacked_program" "${release_file##*/}:${unpacked_program#"$unpacked"/}"
+        check_program "$unpacked_program" "${release_file##*/}:${unpacked_program#"$unpacked"/}" "$format"
         found=$((found + 1))
       done < <(find "$unpacked" -type f | LC_ALL=C sort)
     done

@@ -107,21 +107,24 @@ read_target() {
 }
 
 # Sets program, the file name of korvanex built for the system $1 (a value
-# of the system column), and format, how that file's headers are read: elf
-# (readelf), pe (objdump) or mz (file). Fails for a system it does not know.
+# of the system column); format, how that file's headers are read: elf
+# (readelf), pe (objdump) or mz (file: Debian's objdump does not know a DOS
+# program); and layout, where its release archive puts its files: folder
+# (all in korvanex-<version>/) or flat (8.3 names at the top, as DOS's
+# unzip tools want them). Fails for a system it does not know.
 describe_system() {
   # shellcheck disable=SC2034 # read by the callers
   case "$1" in
-    linux) program=korvanex format=elf ;;
-    windows) program=korvanex.exe format=pe ;;
-    dos) program=KORVANEX.EXE format=mz ;;
+    linux) program=korvanex format=elf layout=folder ;;
+    windows) program=korvanex.exe format=pe layout=folder ;;
+    dos) program=KORVANEX.EXE format=mz layout=flat ;;
     *) fail "tools/targets.txt gives the system ${1:-(none)}, which tools/helpers.sh does not know" ;;
   esac
 }
 
 # Sets the variables of every column (read_target) from the row of the
-# target $1, and program and format from its system (describe_system); fails
-# for a target the table does not have.
+# target $1, and program, format and layout from its system
+# (describe_system); fails for a target the table does not have.
 describe_target() {
   local row
   row=$(target_rows | awk -F '|' -v name="$1" '$1 == name')

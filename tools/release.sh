@@ -55,55 +55,92 @@ build_preset() {
 }
 
 # The files of the archive of the target built in $1, whose system is $2:
-# "source name" pairs, the name inside the archive's folder. Beside the
+# "how source name" lines (archive_file), the name inside the archive (in
+# its folder, or at its top for a flat layout), how "copy" for the file as
+# it is or "dos-text" for a text made a DOS one (dos_text). Beside the
 # program, a Linux archive holds the manual page, a Windows one the Windows
-# notes. A DOS archive holds 8.3 names only, the program and its licence.
+# notes, and both the README, the licence and the changelog; a DOS one
+# holds the DOS notes as README.TXT and the licence as LICENSE.TXT, DOS
+# texts with 8.3 names.
 archive_files() {
-  local build=$1 system=$2 program format
+  local build=$1 system=$2 program format layout
   describe_system "$system"
-  echo "$build/$program $program"
-  if [ "$system" = dos ]; then
-    echo "$root/LICENSE LICENSE.TXT"
-    return 0
-  fi
+  archive_file copy "$build/$program" "$program"
   case "$system" in
-    linux) echo "$build/man/korvanex.1 korvanex.1" ;;
-    windows) echo "$root/docs/windows.md docs/windows.md" ;;
+    linux) archive_file copy "$build/man/korvanex.1" korvanex.1 ;;
+    windows) archive_file copy "$root/docs/windows.md" docs/windows.md ;;
+    dos)
+      archive_file dos-text "$root/docs/dos.txt" README.TXT
+      archive_file dos-text "$root/LICENSE" LICENSE.TXT
+      return 0
+      ;;
     *) fail "tools/release.sh does not know what an archive for $system holds" ;;
   esac
-  echo "$root/README.md README.md"
-  echo "$root/LICENSE LICENSE"
-  echo "$root/CHANGELOG.md CHANGELOG.md"
+  archive_file copy "$root/README.md" README.md
+  archive_file copy "$root/LICENSE" LICENSE
+  archive_file copy "$root/CHANGELOG.md" CHANGELOG.md
+}
+
+# Prints one line of archive_files: its arguments split by tabs, so that a
+# checkout's path may hold blanks.
+archive_file() {
+  printf '%s\t%s\t%s\n' "$@"
+}
+
+# The widest line of a DOS text: TYPE and EDIT show 80 columns, and a line
+# of 80 wraps on some screens, so two are left free.
+dos_text_columns=78
+
+# Writes the UTF-8 text $1 as the DOS text $2, which a sysop reads with
+# TYPE or EDIT: CP437, with CR LF line ends. Fails, naming the line, on a
+# character CP437 lacks, a tab, a CR already there or a line wider than
+# $dos_text_columns.
+dos_text() {
+  local from=$1 to=$2 line number=0
+  if ! iconv -f UTF-8 -t CP437 "$from" >"$to.cp437" 2>/dev/null; then
+    while IFS= read -r line; do
+      number=$((number + 1))
+      iconv -f UTF-8 -t CP437 <<<"$line" >/dev/null 2>&1 ||
+        fail "$from:$number: a character CP437 lacks (or not UTF-8): $line"
+    done <"$from"
+    fail "iconv cannot convert $from to CP437"
+  fi
+  number=$(LC_ALL=C awk -v columns="$dos_text_columns" \
+    '/[\t\r]/ || length > columns { print NR; exit }' "$to.cp437")
+  [ -z "$number" ] ||
+    fail "$from:$number: a tab, a CR or more than $dos_text_columns columns: $(sed -n "${number}p" "$from")"
+  LC_ALL=C sed 's/$/\r/' "$to.cp437" >"$to"
+  rm -f "$to.cp437"
 }
 
 # Makes dist/korvanex-<version>-<platform>.<kind> from the build in $1 for
-# the system $4, all its files in the folder korvanex-<version>/; for DOS,
-# which knows no such name, at the top of the archive, to be unpacked into
-# the board's directory.
+# the system $4: all its files in the folder korvanex-<version>/, or at the
+# archive's top when the system's layout is flat.
 make_archive() {
   local build=$1 platform=$2 kind=$3 system=$4
-  local folder="korvanex-$version" stage source name
+  local folder="korvanex-$version" top stage how source name program format layout
+  describe_system "$system"
+  top=$folder
+  [ "$layout" != flat ] || top=.
   stage=$(mktemp -d)
-  if [ "$system" = dos ]; then
-    while read -r source name; do
-      [ -f "$source" ] || fail "$source is missing"
-      install -D -m 0644 "$source" "$stage/$name"
-    done < <(archive_files "$build" "$system")
-    reproducible_flat_zip "$stage" "$root/dist/$folder-$platform.$kind"
-    rm -rf "$stage"
-    made "$root/dist/$folder-$platform.$kind"
-    return 0
-  fi
-  while read -r source name; do
+  while IFS=$'\t' read -r how source name; do
     [ -f "$source" ] || fail "$source is missing"
-    install -D -m 0644 "$source" "$stage/$folder/$name"
-    [ ! -x "$source" ] || chmod 0755 "$stage/$folder/$name"
+    mkdir -p "$(dirname "$stage/$top/$name")"
+    case "$how" in
+      copy)
+        install -m 0644 "$source" "$stage/$top/$name"
+        [ ! -x "$source" ] || chmod 0755 "$stage/$top/$name"
+        ;;
+      dos-text) dos_text "$source" "$stage/$top/$name" ;;
+      *) fail "archive_files gives $name the unknown way $how" ;;
+    esac
   done < <(archive_files "$build" "$system")
   local archive="$root/dist/$folder-$platform.$kind"
-  case "$kind" in
-    tar.gz) reproducible_tar "$stage" "$folder" "$archive" ;;
-    zip) reproducible_zip "$stage" "$folder" "$archive" ;;
-    *) fail "unknown archive kind $kind" ;;
+  case "$layout $kind" in
+    "folder tar.gz") reproducible_tar "$stage" "$folder" "$archive" ;;
+    "folder zip") reproducible_zip "$stage" "$folder" "$archive" ;;
+    "flat zip") reproducible_flat_zip "$stage" "$archive" ;;
+    *) fail "no $layout archive of the kind $kind" ;;
   esac
   rm -rf "$stage"
   made "$archive"
@@ -155,7 +192,8 @@ installed_closure() {
 # time every file carries, the maintainer of the packages and the exact
 # version of every Debian package whose programs or libraries made a byte
 # of it (compilers, binutils, C and C++ libraries, MinGW-w64, CMake, gzip,
-# zip, tar, dpkg with its xz library, and what they depend on).
+# zip, tar, dpkg with its xz library, iconv of libc-bin, and what they
+# depend on).
 write_build_record() {
   local record="dist/korvanex-$version.buildinfo" commit packages
   commit=$(git rev-parse HEAD)
@@ -206,7 +244,7 @@ sign_checksums() {
 # --- The release ---------------------------------------------------------
 
 # What every release runs besides the toolchains.
-release_tools=(cmake make git tar gzip zip dpkg coreutils findutils)
+release_tools=(cmake make git tar gzip zip dpkg coreutils findutils libc-bin)
 # shellcheck disable=SC2046 # one package name a line
 need_packages "${release_tools[@]}" $(toolchain_packages)
 set_source_date_epoch "$root"

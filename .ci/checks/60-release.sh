@@ -203,6 +203,7 @@ check_hardening() {
 # line, in the order tar and zip list them.
 archive_contents() {
   case "$1" in
+    dos) printf '%s\n' KORVANEX.EXE LICENSE.TXT README.TXT ;;
     linux)
       printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
         "$folder/README.md" "$folder/korvanex" "$folder/korvanex.1"
@@ -234,35 +235,96 @@ archive_member() {
 }
 
 # The archive of the table row $1 holds what the README says, in the
-# folder korvanex-<version>/, for the system of its row; its program is
-# for the machine of its row and is the one its package installs.
+# folder korvanex-<version>/ (at its top for a flat layout), for the system
+# of its row; its program is for the machine of its row and is the one its
+# package installs. A DOS archive's texts are DOS texts of their sources,
+# and its program runs under the row's emulator.
 check_archive() {
-  local file expected found deb program format member
+  local file expected found deb program format layout top
   # shellcheck disable=SC2046 # the names of the columns
   local $(target_columns) target_extra
   read_target "$1"
   describe_system "$system"
   file="$dist/$folder-$archive.$kind"
+  top="$folder/"
+  [ "$layout" != flat ] || top=""
   expected=$(archive_contents "$system")
   [ "$(archive_listing "$file" "$kind")" = "$expected" ] ||
     fail "${file##*/} does not hold exactly: $expected"
-  # A DOS archive has no folder.
-  member="$folder/$program"
-  [ "$system" != dos ] || member=$program
-  archive_member "$file" "$kind" "$member" >"$work/program"
+  archive_member "$file" "$kind" "$top$program" >"$work/program"
   case "$format" in
     elf) found=$(readelf -h "$work/program" | sed -n 's/^ *Machine: *//p') ;;
     pe) found=$(objdump -f "$work/program" | sed -n 's/.*file format //p') ;;
+    # Debian's objdump does not know an MZ program; file does.
     mz) found=$(file -b "$work/program") ;;
   esac
   [ "$found" = "${machine%%/*}" ] ||
     fail "the program of ${file##*/} is for ${found}, not ${machine%%/*}"
+  if [ "$system" = dos ]; then
+    check_dos_text "$file" "$kind" README.TXT "$first/docs/dos.txt"
+    check_dos_text "$file" "$kind" LICENSE.TXT "$first/LICENSE"
+    check_dos_run "$work/program" "$emulator" "$emulated"
+  fi
   [ "$debian" != - ] || return 0
   deb="$dist/korvanex_${version}_${debian}.deb"
-  cmp <(archive_member "$file" "$kind" "$folder/$program") \
+  cmp <(archive_member "$file" "$kind" "$top$program") \
     <(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/bin/$program") ||
     fail "the $program of ${file##*/} differs from the one of ${deb##*/}"
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$debian" ] || fail "${deb##*/} has another Architecture"
+}
+
+# The member $3 of the archive $1 of the kind $2 is the UTF-8 text $4 as
+# DOS's TYPE and EDIT read it: CP437, every line ended by CR LF, none wider
+# than 78 columns.
+check_dos_text() {
+  local file=$1 kind=$2 member=$3 source=$4 text="$work/${3}.dos"
+  archive_member "$file" "$kind" "$member" >"$text"
+  [ -s "$text" ] || fail "$member of ${file##*/} is empty"
+  [ "$(tail -c 2 "$text" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
+    fail "$member of ${file##*/} does not end with CR LF"
+  LC_ALL=C awk -v name="$member" '!/\r$/ { print name ":" NR ": no CR LF"; bad = 1 }
+    { sub(/\r$/, "") } /\r/ { print name ":" NR ": a CR inside"; bad = 1 }
+    length > 78 { print name ":" NR ": more than 78 columns"; bad = 1 }
+    END { exit bad }' "$text" >&2 ||
+    fail "$member of ${file##*/} is no DOS text"
+  cmp <(iconv -f CP437 -t UTF-8 "$text" | sed 's/\r$//') "$source" ||
+    fail "$member of ${file##*/}, read as CP437, is not ${source##*/}"
+}
+
+# A stamp as korvanex writes it, "Fri Jun 05 09:03:07 2026".
+stamp_pattern='[A-Z][a-z][a-z] [A-Z][a-z][a-z] [0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}'
+
+# The DOS program $1 runs once under the emulator $2 (from the emulated
+# packages $3) as a board's run does: in a fresh directory, which DOS sees
+# as drive C:, on the example KORVANEX.CFG, with NUL as its input, it ends
+# with ERRORLEVEL 0, prints the panel and writes both bulletins, which with
+# the golden stamp in place of their own are the golden bulletins.
+check_dos_run() {
+  local program=$1 where="$work/dos-run" status=0 bulletin extension golden golden_stamp stamped
+  local -a runner
+  # shellcheck disable=SC2086 # a list of package names
+  need_packages $3
+  # The emulator's command, a script of the released checkout when its
+  # name has a directory.
+  read -ra runner <<<"$2"
+  [[ "${runner[0]}" != */* ]] || runner[0]="$first/${runner[0]}"
+  golden_stamp=$(sed -n 's/^golden\.stamp //p' "$first/tests/golden/layout.txt")
+  [ -n "$golden_stamp" ] || fail "tests/golden/layout.txt gives no golden.stamp"
+  mkdir "$where"
+  example_config "$where"
+  (cd "$where" && "${runner[@]}" "$program" </dev/null >"$work/dos-run.out") || status=$?
+  [ "$status" -eq 0 ] || fail "KORVANEX.EXE under $2 ended with ERRORLEVEL $status"
+  [ -s "$work/dos-run.out" ] || fail "KORVANEX.EXE under $2 printed no credits panel"
+  for bulletin in NEWS.ANS NEWS.ASC; do
+    extension=${bulletin##*.}
+    golden="$first/tests/golden/news.${extension,,}"
+    [ -s "$where/$bulletin" ] || fail "KORVANEX.EXE under $2 did not write $bulletin"
+    stamped=$(LC_ALL=C grep -aEo "$stamp_pattern" "$where/$bulletin" | head -n 1)
+    [ -n "$stamped" ] || fail "$bulletin from KORVANEX.EXE lacks the stamp"
+    cmp <(LC_ALL=C sed "s/$stamped/$golden_stamp/" "$where/$bulletin") "$golden" ||
+      fail "$bulletin from KORVANEX.EXE, with the golden stamp in place of \"$stamped\", is not ${golden##*/}"
+  done
+  echo "60-release: KORVANEX.EXE under $2 ended with ERRORLEVEL 0 and wrote the golden bulletins, stamped $stamped"
 }
 
 # Every Debian package is of the version released and passes lintian.
