@@ -162,6 +162,10 @@ suite_targets() {
   done < <(target_rows)
 }
 
+# A stamp as korvanex writes it, "Fri Jun 05 09:03:07 2026", as an extended
+# regular expression (grep -E, sed -E).
+stamp_pattern='[A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}'
+
 # Runs tools/emulated-suite.sh for the targets whose suite is the check $1
 # (its file name), failing when the table gives it none.
 run_suites_of() {

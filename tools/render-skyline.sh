@@ -34,7 +34,6 @@ stamp=$(sed -n 's/^golden\.stamp //p' tests/golden/layout.txt)
 # Each bulletin holds the run's stamp once, as "Fri Jun 05 09:03:07 2026"
 # is laid out; the golden stamp goes over it. With it in place the bulletins
 # are the golden ones, or the build and tests/golden disagree.
-stamp_pattern='[A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}'
 for bulletin in NEWS.ANS NEWS.ASC; do
   file="$scratch/$bulletin"
   [ -s "$file" ] || fail "korvanex wrote no $bulletin"

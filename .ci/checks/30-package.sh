@@ -41,8 +41,6 @@ build_release() {
   version=$(cat "$build/VERSION")
 }
 
-stamp_pattern='[A-Z][a-z][a-z] [A-Z][a-z][a-z] [0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}'
-
 # Runs the korvanex at $1 in a fresh directory on a prepared KORVANEX.CFG and
 # checks the status, both bulletins and the panel on standard output.
 check_run() {

@@ -225,7 +225,7 @@ start_receiver() {
 # The stamp in the bulletin $1 as seconds since the epoch.
 stamp_of() {
   local stamp
-  stamp=$(grep -aoE '[A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}' "$1" | head -n 1) ||
+  stamp=$(grep -aoE "$stamp_pattern" "$1" | head -n 1) ||
     fail "$1 holds no stamp"
   TZ=UTC date -d "$stamp" +%s
 }

@@ -291,9 +291,6 @@ check_dos_text() {
     fail "$member of ${file##*/}, read as CP437, is not ${source##*/}"
 }
 
-# A stamp as korvanex writes it, "Fri Jun 05 09:03:07 2026".
-stamp_pattern='[A-Z][a-z][a-z] [A-Z][a-z][a-z] [0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}'
-
 # The DOS program $1 runs once under the emulator $2 (from the emulated
 # packages $3) as a board's run does: in a fresh directory, which DOS sees
 # as drive C:, on the example KORVANEX.CFG, with NUL as its input, it ends
