@@ -112,7 +112,7 @@ check_mz() {
 work=$(mktemp -d)
 chmod 755 "$work"
 wine_ready=""
-as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 
 cleanup() {
   if [ -n "$wine_ready" ]; then
@@ -141,7 +141,7 @@ setup_wine() {
   if [ "$(id -u)" -eq 0 ]; then
     local nobody_prefix="$work/wine-nobody"
     mkdir "$nobody_prefix"
-    chown 65534:65534 "$nobody_prefix"
+    chown nobody:nogroup "$nobody_prefix"
     echo "Making the Wine prefix ${nobody_prefix} for user nobody"
     "${as_nobody[@]}" env WINEPREFIX="$nobody_prefix" sh -c \
       'wineboot -i >/dev/null 2>&1 && wineserver -w' ||

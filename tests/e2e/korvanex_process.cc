@@ -38,8 +38,10 @@ std::vector<std::string> split_words(const char* text) {
   return words;
 }
 
-// The user and group the unprivileged runs take: nobody and nogroup.
-constexpr const char* kNobody = "65534";
+// The user and group the unprivileged runs take, by the names Debian gives
+// them; setpriv looks their ids up.
+constexpr const char* kNobodyUser = "nobody";
+constexpr const char* kNobodyGroup = "nogroup";
 
 // True when this runner, and so the korvanex built beside it, is built with
 // AddressSanitizer.
@@ -298,8 +300,8 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   std::vector<std::string> argv;
   const bool as_nobody = options.unprivileged && running_as_root();
   if (as_nobody) {
-    argv = {"setpriv", std::string("--reuid=") + kNobody,
-            std::string("--regid=") + kNobody, "--clear-groups", "--"};
+    argv = {"setpriv", std::string("--reuid=") + kNobodyUser,
+            std::string("--regid=") + kNobodyGroup, "--clear-groups", "--"};
   }
   argv.insert(argv.end(), options.wrapper.begin(), options.wrapper.end());
   if (!options.stand_in.empty()) {
