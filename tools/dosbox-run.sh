@@ -19,7 +19,10 @@
 # file carries the ERRORLEVEL out in a file, through GOTO labels: a
 # redirection on an "IF ERRORLEVEL" line happens even when the IF is false.
 # $KORVANEX_DOSBOX_FILE_SIZE_LIMIT, when set, is the largest file in bytes
-# DOSBox may write.
+# DOSBox may write. $KORVANEX_DOSBOX_FLOPPY, when set, is a floppy image
+# (a FAT file system of a floppy's size) that DOSBox's own FAT driver
+# mounts as drive A:, whose free space is the image's, so a run can meet a
+# full disk there.
 #
 # A POSIX shell, not bash: bash warns on standard error of a locale it
 # cannot load, and the tests give the program such locales.
@@ -87,6 +90,7 @@ tandy=off
 [autoexec]
 MOUNT C "$PWD"
 MOUNT D "$own"
+${KORVANEX_DOSBOX_FLOPPY:+IMGMOUNT A "$KORVANEX_DOSBOX_FLOPPY" -t floppy}
 D:\\RUN.BAT
 CONF
 

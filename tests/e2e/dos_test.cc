@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 // What only DOS has, end to end under DOSBox: drive-letter paths with
 // backslashes, names cut to 8.3, and DOS's own bound of 79 characters a
-// line. Every run is KORVANEX.EXE under tools/dosbox-run.sh, which makes the
-// scratch directory drive C:; elsewhere these tests skip.
+// line, and a full disk. Every run is KORVANEX.EXE under tools/dosbox-run.sh,
+// which makes the scratch directory drive C:; elsewhere these tests skip.
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,7 @@
 #include "expected_stamp.h"
 #include "golden_bulletins.h"
 #include "korvanex_process.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -142,5 +144,60 @@ TEST_P(DosPaths, EndInTheRightFilesAndOneClearMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dos, DosPaths, testing::ValuesIn(kCases), CaseName());
+
+// `path` in single quotes, as one word for the shell.
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// Runs the mtools command line `command` on floppy images; true when it
+// succeeds.
+bool mtools(const std::string& command) {
+  return std::system(("MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A full disk as DOS itself sees it: a 160 KiB floppy image with 1 KiB
+// free, which DOSBox's own FAT driver mounts as A:. DOS takes the part of
+// the color bulletin that fits and no more, and the run fails on it with
+// DOS's reason, before the ASCII bulletin.
+TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
+  if (!running_under_dosbox()) {
+    GTEST_SKIP() << "a floppy image as A: is DOSBox's: run under tools/dosbox-run.sh";
+  }
+  ScratchDir floppy;
+  const std::string image = floppy.file("A.IMG");
+  const std::string on_image = " -i " + quoted(image) + " ";
+  // 320 sectors of 512 bytes, less the boot sector, two FATs of one sector
+  // and four of root directory: 313 sectors, 160256 bytes, for files.
+  constexpr std::size_t kFree = 1024;
+  floppy.write("FILLER.BIN", std::string(160256 - kFree, '\0'));
+  ASSERT_TRUE(mtools("mformat -C -f 160" + on_image + "::")) << "mtools' mformat is needed";
+  ASSERT_TRUE(mtools("mcopy" + on_image + quoted(floppy.file("FILLER.BIN")) + " ::FILLER.BIN"));
+
+  ScratchDir dir;
+  const std::string cfg = "A:\\NEWS.ANS\r\nC:\\NEWS.ASC\r\n";
+  dir.write("KORVANEX.CFG", cfg);
+  RunOptions options;
+  options.env = {"KORVANEX_DOSBOX_FLOPPY=" + image};
+  const std::time_t before = std::time(nullptr);
+  const RunResult result = run_korvanex(dir.path(), options);
+  const std::time_t after = std::time(nullptr);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "Error writing A:\\NEWS.ANS: Insufficient disk space\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(dir.files(), (Files{{"KORVANEX.CFG", cfg}}));
+
+  // What the image holds of the bulletin: its first kFree bytes, stamped
+  // with the run's time.
+  ASSERT_TRUE(mtools("mcopy -n" + on_image + "::NEWS.ANS " + quoted(floppy.file("BACK.ANS"))))
+      << "A:\\NEWS.ANS is not on the image";
+  const std::string back = read_file(floppy.file("BACK.ANS"));
+  ASSERT_EQ(back.size(), kFree);
+  const std::string stamp = stamp_where_golden_has_it(GOLDEN_COLOR_BULLETIN, back);
+  bool in_window = false;
+  for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
+    in_window = in_window || expected_stamp(t) == stamp;
+  }
+  EXPECT_TRUE(in_window) << "stamp \"" << stamp << "\" is not the time of the run";
+  EXPECT_EQ(back, golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp).substr(0, kFree));
+}
 
 }  // namespace
