@@ -5,7 +5,12 @@
 // line, and a full disk. Every run is KORVANEX.EXE under tools/dosbox-run.sh,
 // which makes the scratch directory drive C:; elsewhere these tests skip.
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -145,13 +150,32 @@ TEST_P(DosPaths, EndInTheRightFilesAndOneClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Dos, DosPaths, testing::ValuesIn(kCases), CaseName());
 
-// `path` in single quotes, as one word for the shell.
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
-
-// Runs the mtools command line `command` on floppy images; true when it
-// succeeds.
-bool mtools(const std::string& command) {
-  return std::system(("MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1").c_str()) == 0;
+// Runs the mtools program of `words` (its name first, then its arguments,
+// each passed as it is, with no shell between) on floppy images, its
+// output thrown away; true when it succeeds.
+bool mtools(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  // mtools refuses an image whose geometry it doubts unless told not to.
+  std::string skip_check = "MTOOLS_SKIP_CHECK=1";
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) envp.push_back(*entry);
+  envp.push_back(skip_check.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = 0;
+  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A full disk as DOS itself sees it: a 160 KiB floppy image with 1 KiB
@@ -164,13 +188,13 @@ TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
   }
   ScratchDir floppy;
   const std::string image = floppy.file("A.IMG");
-  const std::string on_image = " -i " + quoted(image) + " ";
   // 320 sectors of 512 bytes, less the boot sector, two FATs of one sector
   // and four of root directory: 313 sectors, 160256 bytes, for files.
   constexpr std::size_t kFree = 1024;
   floppy.write("FILLER.BIN", std::string(160256 - kFree, '\0'));
-  ASSERT_TRUE(mtools("mformat -C -f 160" + on_image + "::")) << "mtools' mformat is needed";
-  ASSERT_TRUE(mtools("mcopy" + on_image + quoted(floppy.file("FILLER.BIN")) + " ::FILLER.BIN"));
+  ASSERT_TRUE(mtools({"mformat", "-C", "-f", "160", "-i", image, "::"}))
+      << "mtools' mformat is needed";
+  ASSERT_TRUE(mtools({"mcopy", "-i", image, floppy.file("FILLER.BIN"), "::FILLER.BIN"}));
 
   ScratchDir dir;
   const std::string cfg = "A:\\NEWS.ANS\r\nC:\\NEWS.ASC\r\n";
@@ -187,7 +211,7 @@ TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
 
   // What the image holds of the bulletin: its first kFree bytes, stamped
   // with the run's time.
-  ASSERT_TRUE(mtools("mcopy -n" + on_image + "::NEWS.ANS " + quoted(floppy.file("BACK.ANS"))))
+  ASSERT_TRUE(mtools({"mcopy", "-n", "-i", image, "::NEWS.ANS", floppy.file("BACK.ANS")}))
       << "A:\\NEWS.ANS is not on the image";
   const std::string back = read_file(floppy.file("BACK.ANS"));
   ASSERT_EQ(back.size(), kFree);
