@@ -753,22 +753,6 @@ class ImmutableFile {
   std::string why_not_;
 };
 
-// Makes a Unix-domain socket at `path` that no one listens on: bound, so
-// the file is there, and closed again.
-void make_socket(const fs::path& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(fd, 0) << std::strerror(errno);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string name = path.string();
-  ASSERT_LT(name.size(), sizeof address.sun_path) << name;
-  std::copy(name.begin(), name.end(), address.sun_path);
-  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  const int error = errno;
-  close(fd);
-  ASSERT_EQ(bound, 0) << std::strerror(error);
-}
-
 // Holds a FIFO open for reading, without waiting for a writer, for as long
 // as it lives.
 class FifoReader {

@@ -3,6 +3,14 @@
 
 #include "scratch_dir.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -65,4 +73,18 @@ std::string read_file(const fs::path& path) {
     return {};
   }
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void make_socket(const fs::path& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  ASSERT_LT(name.size(), sizeof address.sun_path) << name;
+  std::copy(name.begin(), name.end(), address.sun_path);
+  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int error = errno;
+  close(fd);
+  ASSERT_EQ(bound, 0) << std::strerror(error);
 }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// A scratch directory for one test, and reading a file back whole.
+// A scratch directory for one test, reading a file back whole, and making
+// the special files a test lays out there.
 #pragma once
 
 #include <filesystem>
@@ -29,3 +30,8 @@ class ScratchDir {
 
 // Reads a whole file; fails the calling test when it cannot.
 std::string read_file(const std::filesystem::path& path);
+
+// Makes a Unix-domain socket file at `path` that no one listens on: bound,
+// so the file is there, and closed again. Fails the calling test when it
+// cannot.
+void make_socket(const std::filesystem::path& path);

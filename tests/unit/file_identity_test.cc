@@ -28,20 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Makes a Unix-domain socket file at `path`, bound and closed again.
-void make_socket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(fd, 0) << std::strerror(errno);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path) << path;
-  std::copy(path.begin(), path.end(), address.sun_path);
-  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  const int error = errno;
-  close(fd);
-  ASSERT_EQ(bound, 0) << std::strerror(error);
-}
-
 TEST(LookAtFile, TellsTheKindOfWhatAPathNamesThroughItsLinks) {
   ScratchDir dir;
   dir.write("NEWS.ANS", "bulletin");
