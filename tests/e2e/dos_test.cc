@@ -21,7 +21,6 @@
 
 #include "case_name.h"
 #include "expected_output.h"
-#include "expected_stamp.h"
 #include "golden_bulletins.h"
 #include "korvanex_process.h"
 #include "scratch_dir.h"
@@ -132,12 +131,8 @@ TEST_P(DosPaths, EndInTheRightFilesAndOneClearMessage) {
         what == kColor ? GOLDEN_COLOR_BULLETIN : GOLDEN_ASCII_BULLETIN;
     stamp = stamp_where_golden_has_it(golden, files.at(name));
   }
-  bool in_window = false;
-  for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
-    in_window = in_window || expected_stamp(t) == stamp;
-  }
   if (!c.written.empty()) {
-    EXPECT_TRUE(in_window) << "stamp \"" << stamp << "\" is not the time of the run";
+    expect_stamp_between(stamp, before, after);
   }
   Files expected;
   for (const auto& [name, what] : c.written) {
@@ -216,11 +211,7 @@ TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
   const std::string back = read_file(floppy.file("BACK.ANS"));
   ASSERT_EQ(back.size(), kFree);
   const std::string stamp = stamp_where_golden_has_it(GOLDEN_COLOR_BULLETIN, back);
-  bool in_window = false;
-  for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
-    in_window = in_window || expected_stamp(t) == stamp;
-  }
-  EXPECT_TRUE(in_window) << "stamp \"" << stamp << "\" is not the time of the run";
+  expect_stamp_between(stamp, before, after);
   EXPECT_EQ(back, golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp).substr(0, kFree));
 }
 

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_stamp.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -451,4 +453,11 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   close(out_fd);
   close(err_fd);
   return result;
+}
+
+void expect_stamp_between(const std::string& stamp, std::time_t before, std::time_t after) {
+  for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
+    if (expected_stamp(t) == stamp) return;
+  }
+  ADD_FAILURE() << "stamp \"" << stamp << "\" is not the time of the run";
 }

@@ -80,6 +80,10 @@ struct RunOptions {
 // process's by a tick just after a second begins.
 inline std::time_t earliest_stamp_time(std::time_t before) { return before - 1; }
 
+// Checks that `stamp` is the local time of a moment of a run that started at
+// `before` and ended at `after` (by this process's clock).
+void expect_stamp_between(const std::string& stamp, std::time_t before, std::time_t after);
+
 // Starts korvanex in `dir`, in a process group of its own, and waits for it
 // up to options.time_limit. The program is the one built beside the tests,
 // or $KORVANEX_BIN; $KORVANEX_RUNNER (for instance "wine") is put in front of

@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include "expected_output.h"
-#include "expected_stamp.h"
 #include "golden_bulletins.h"
 #include "korvanex_process.h"
 
@@ -28,16 +27,6 @@ namespace {
 // The stamp an ASCII bulletin carries, read where the golden one has its.
 std::string stamp_in_ascii_bulletin(const std::string& file) {
   return stamp_where_golden_has_it(GOLDEN_ASCII_BULLETIN, file);
-}
-
-// Checks that `stamp` is the local time of a moment of a run that started at
-// `before` and ended at `after`.
-void expect_stamp_between(const std::string& stamp, std::time_t before,
-                          std::time_t after) {
-  for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
-    if (expected_stamp(t) == stamp) return;
-  }
-  ADD_FAILURE() << "stamp \"" << stamp << "\" is not the time of the run";
 }
 
 // A run in a fresh directory, with the moments just before and after it.
