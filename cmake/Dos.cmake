@@ -31,3 +31,22 @@ target_link_options(korvanex PRIVATE
 # The runtime and the shared code meet only at link time, in both
 # directions (operator new reports through the messages).
 target_link_libraries(korvanex PRIVATE -Wl,--start-group korvanex_core -Wl,--end-group)
+
+# The DOS tools of the checks and the tests, each a .COM program beside
+# KORVANEX.EXE, assembled from one file of tests/dos/: PROBE.COM measures a
+# run's use of the segment, FAULTS.COM gives the next program a fault that
+# DOSBox never gives.
+function(dos_com_tool name source)
+  set(com "${PROJECT_BINARY_DIR}/${name}.COM")
+  set(from "${PROJECT_SOURCE_DIR}/tests/dos/${source}")
+  add_custom_command(OUTPUT "${com}"
+    COMMAND "${CMAKE_CXX_COMPILER}" -m32 -nostdlib -static -no-pie
+            -Wl,--build-id=none -Wl,-Ttext=0x100 -Wl,-e,_start -Wl,--oformat=binary
+            -o "${com}" "${from}"
+    DEPENDS "${from}"
+    COMMENT "Assembling ${name}.COM"
+    VERBATIM)
+  add_custom_target("dos_${name}" ALL DEPENDS "${com}")
+endfunction()
+dos_com_tool(PROBE segment_probe.S)
+dos_com_tool(FAULTS fault_injector.S)

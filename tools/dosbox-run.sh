@@ -22,7 +22,10 @@
 # DOSBox may write. $KORVANEX_DOSBOX_FLOPPY, when set, is a floppy image
 # (a FAT file system of a floppy's size) that DOSBox's own FAT driver
 # mounts as drive A:, whose free space is the image's, so a run can meet a
-# full disk there.
+# full disk there. $KORVANEX_DOSBOX_FIRST, when set, is a DOS program of
+# this machine and its arguments, run first in the same session: the
+# DOS build's FAULTS.COM, which gives the next program a fault that DOSBox
+# itself never gives.
 #
 # A POSIX shell, not bash: bash warns on standard error of a locale it
 # cannot load, and the tests give the program such locales.
@@ -43,6 +46,12 @@ fi
 own=$(mktemp -d) || exit 2
 trap 'rm -rf "$own"' EXIT
 cp "$program" "$own/PROGRAM.EXE" || exit 2
+first=${KORVANEX_DOSBOX_FIRST:-}
+if [ -n "$first" ]; then
+  first_program=${first%% *}
+  cp "$first_program" "$own/FIRST.COM" || exit 2
+  first="D:\\FIRST.COM${first#"$first_program"}"
+fi
 
 # Standard input, as DOS will read it.
 if ! { : <&0; } 2>/dev/null; then
@@ -58,6 +67,7 @@ fi
 {
   printf '@ECHO OFF\r\n'
   printf 'C:\r\n'
+  [ -z "$first" ] || printf '%s\r\n' "$first"
   printf 'D:\\PROGRAM.EXE %s <%s >D:\\OUT.TXT\r\n' "$*" "$input"
   level=255
   while [ "$level" -ge 1 ]; do

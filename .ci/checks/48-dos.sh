@@ -58,13 +58,14 @@ map_symbol() {
 # Measures what runs of the KORVANEX.EXE built in $1 take of its one 64 KiB
 # segment, and fails unless the image, the BSS, the heap's peak and the
 # stack's peak fit it with a margin. After each run, in the same DOSBox
-# session, tests/dos/segment_probe.S reads the run's memory, which DOS hands
-# the next program as it was: the heap's peak that the runtime noted, and
-# how deep the stack wrote into the paint of its room. The runs: a first
+# session, PROBE.COM (tests/dos/segment_probe.S, built beside KORVANEX.EXE)
+# reads the run's memory, which DOS hands the next program as it was: the
+# heap's peak that the runtime noted, and how deep the stack wrote into the
+# paint of its room. The runs: a first
 # run answered with two paths of 79 characters, the longest a line may be,
 # then a run that reads them back, the usage, and a line one too long.
 segment_budget() {
-  local build=$1 map="$1/KORVANEX.map" probe="$work/probe" kit="$work/kit"
+  local build=$1 map="$1/KORVANEX.map" kit="$work/kit"
   local image_end bss_end heap_limit peak_at
   image_end=$(map_symbol "$map" __image_end)
   bss_end=$(map_symbol "$map" __bss_end)
@@ -73,9 +74,7 @@ segment_budget() {
   [ -n "$image_end" ] && [ -n "$bss_end" ] && [ -n "$heap_limit" ] && [ -n "$peak_at" ] ||
     fail "$map lacks the segment's symbols"
   rm -rf "$kit" && mkdir -p "$kit/C/BBS" "$kit/D"
-  i686-linux-gnu-as --32 -o "$probe.o" tests/dos/segment_probe.S
-  i686-linux-gnu-ld -m elf_i386 -Ttext=0x100 -e _start --oformat=binary \
-    -o "$kit/D/PROBE.COM" "$probe.o"
+  cp "$build/PROBE.COM" "$kit/D/PROBE.COM"
   cp "$build/KORVANEX.EXE" "$kit/C/"
   local long_a long_b
   long_a="C:\\BBS\\$(printf 'A%.0s' $(seq 68)).ANS"

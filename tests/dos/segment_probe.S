@@ -11,7 +11,7 @@
 #
 #   PROBE <dos_heap_peak> <__heap_limit>     prints "HHHH LLLL" and CR LF
 #
-# Built by .ci/checks/48-dos.sh with the DOS toolchain's assembler.
+# Built by cmake/Dos.cmake beside KORVANEX.EXE; .ci/checks/48-dos.sh runs it.
 
         .code16
         .text

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // What only DOS has, end to end under DOSBox: drive-letter paths with
-// backslashes, names cut to 8.3, and DOS's own bound of 79 characters a
-// line, and a full disk. Every run is KORVANEX.EXE under tools/dosbox-run.sh,
-// which makes the scratch directory drive C:; elsewhere these tests skip.
+// backslashes, names cut to 8.3, DOS's own bound of 79 characters a line, a
+// full disk, and the faults of a real DOS machine that DOSBox never gives (a
+// drive that is not ready, Ctrl-Break, midnight). Every run is KORVANEX.EXE
+// under tools/dosbox-run.sh, which makes the scratch directory drive C:;
+// elsewhere these tests skip.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -214,5 +216,107 @@ TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
   expect_stamp_between(stamp, before, after);
   EXPECT_EQ(back, golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp).substr(0, kFree));
 }
+
+// A fault that DOSBox never gives, which FAULTS.COM (tests/dos/
+// fault_injector.S, built beside KORVANEX.EXE) makes DOS meet once, and
+// what the run must do. Drive A: stands for the drive that has the fault.
+struct DosFaultCase {
+  const char* name;
+  const char* fault;  // FAULTS.COM's argument: where, then what
+  std::string cfg;    // KORVANEX.CFG's bytes
+  int status;
+  std::string out;
+  // Every file afterwards besides KORVANEX.CFG, which is never touched: a
+  // bulletin written (kColor or kAscii) or a file's bytes.
+  std::map<std::string, std::string> files{};
+  // The stamp the bulletins must carry; empty for a moment of the run.
+  std::string stamp{};
+};
+
+const DosFaultCase kFaultCases[] = {
+    // DOS's error codes that DOSBox never gives, each in DOS's words.
+    {.name = "a sharing violation at the color bulletin's open",
+     .fault = "OE20",
+     .cfg = "A:\\NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 1,
+     .out = open_error("color", "A:\\NEWS.ANS", "Sharing violation")},
+    {.name = "too many open files at the color bulletin's open",
+     .fault = "OE04",
+     .cfg = "A:\\NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 1,
+     .out = open_error("color", "A:\\NEWS.ANS", "Too many open files")},
+    // Ctrl-Break ends the run at once with ERRORLEVEL 1 and no word: a
+    // batch file never takes a broken run for one that wrote both.
+    {.name = "Ctrl-Break while the color bulletin is written",
+     .fault = "WB",
+     .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 1,
+     .out = "",
+     .files = {{"NEWS.ANS", ""}}},
+    {.name = "Ctrl-Break at the ASCII bulletin's open",
+     .fault = "OB",
+     .cfg = "NEWS.ANS\r\nA:\\NEWS.ASC\r\n",
+     .status = 1,
+     .out = "",
+     .files = {{"NEWS.ANS", kColor}}},
+    // The clock passes midnight between the first date and the time: the
+    // run reads the date again and stamps the new day with 00:00:00.
+    {.name = "midnight between the date and the time",
+     .fault = "M",
+     .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 0,
+     .out = kSuccessOutput,
+     .files = {{"NEWS.ANS", kColor}, {"NEWS.ASC", kAscii}},
+     .stamp = "Fri Jun 05 00:00:00 2026"},
+};
+
+// Names the case in test reports.
+void PrintTo(const DosFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class DosFaults : public testing::TestWithParam<DosFaultCase> {};
+
+TEST_P(DosFaults, EndTheRunAsDosWould) {
+  if (!running_under_dosbox()) {
+    GTEST_SKIP() << "FAULTS.COM gives DOS's faults under DOSBox: run under tools/dosbox-run.sh";
+  }
+  const DosFaultCase& c = GetParam();
+  const std::string injector =
+      (std::filesystem::path(korvanex_program()).parent_path() / "FAULTS.COM").string();
+  ASSERT_TRUE(std::filesystem::is_regular_file(injector))
+      << injector << " is built beside KORVANEX.EXE by its build";
+  ScratchDir dir;
+  dir.write("KORVANEX.CFG", c.cfg);
+  RunOptions options;
+  options.env = {"KORVANEX_DOSBOX_FIRST=" + injector + " " + c.fault};
+  const std::time_t before = std::time(nullptr);
+  const RunResult result = run_korvanex(dir.path(), options);
+  const std::time_t after = std::time(nullptr);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, "");
+
+  Files files = dir.files();
+  ASSERT_EQ(files.count("KORVANEX.CFG"), 1U);
+  EXPECT_EQ(files.at("KORVANEX.CFG"), c.cfg);
+  files.erase("KORVANEX.CFG");
+  std::string stamp = c.stamp;
+  if (stamp.empty()) {
+    for (const auto& [name, what] : c.files) {
+      if (!files.contains(name) || (what != kColor && what != kAscii)) continue;
+      stamp = stamp_where_golden_has_it(
+          what == kColor ? GOLDEN_COLOR_BULLETIN : GOLDEN_ASCII_BULLETIN, files.at(name));
+      expect_stamp_between(stamp, before, after);
+    }
+  }
+  Files expected;
+  for (const auto& [name, what] : c.files) {
+    expected[name] = what == kColor   ? golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp)
+                     : what == kAscii ? golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp)
+                                      : what;
+  }
+  EXPECT_EQ(files, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, DosFaults, testing::ValuesIn(kFaultCases), CaseName());
 
 }  // namespace

@@ -298,6 +298,13 @@ std::string unprivileged_runs_unavailable() {
   return "";
 }
 
+std::string korvanex_program() {
+  const char* bin = std::getenv("KORVANEX_BIN");
+  // A relative $KORVANEX_BIN names a file from where the tests started,
+  // not from the scratch directory the run starts in.
+  return bin != nullptr && *bin != '\0' ? absolute_if_relative(bin) : KORVANEX_BIN;
+}
+
 RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   std::vector<std::string> argv;
   const bool as_nobody = options.unprivileged && running_as_root();
@@ -313,11 +320,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     // The DOSBox runner lies in the checkout, which user nobody may not be
     // able to enter.
     if (as_nobody && running_under_dosbox()) argv.back() = reachable_by_nobody(argv.back());
-    const char* bin = std::getenv("KORVANEX_BIN");
-    // A relative $KORVANEX_BIN names a file from where the tests started,
-    // not from the scratch directory the run starts in.
-    const std::string program =
-        bin != nullptr && *bin != '\0' ? absolute_if_relative(bin) : KORVANEX_BIN;
+    const std::string program = korvanex_program();
     argv.push_back(as_nobody ? reachable_by_nobody(program) : program);
   }
   argv.insert(argv.end(), options.args.begin(), options.args.end());

@@ -84,9 +84,13 @@ inline std::time_t earliest_stamp_time(std::time_t before) { return before - 1; 
 // `before` and ended at `after` (by this process's clock).
 void expect_stamp_between(const std::string& stamp, std::time_t before, std::time_t after);
 
+// The korvanex program the runs start: the one built beside the tests, or
+// $KORVANEX_BIN, as an absolute path.
+std::string korvanex_program();
+
 // Starts korvanex in `dir`, in a process group of its own, and waits for it
-// up to options.time_limit. The program is the one built beside the tests,
-// or $KORVANEX_BIN; $KORVANEX_RUNNER (for instance "wine") is put in front of
+// up to options.time_limit. The program is korvanex_program();
+// $KORVANEX_RUNNER (for instance "wine") is put in front of
 // it when set. A run past its time limit is killed, group and all, and adds
 // a failure to the calling test.
 RunResult run_korvanex(const std::filesystem::path& dir,

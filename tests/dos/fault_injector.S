@@ -1,0 +1,186 @@
+# SPDX-FileCopyrightText: 2026 The Korvanex authors
+# SPDX-License-Identifier: MIT
+# FAULTS.COM: makes DOS meet, once, a fault that DOSBox never gives, for the
+# next program of the same DOSBox session. It stays resident on int 21h and
+# acts at the first call of the program that matches where the fault lies;
+# every other call goes on to DOS unchanged.
+#
+#   FAULTS <where><fault>
+#
+# where, one letter:
+#   O  an open or create (AH=3Ch, 3Dh, 5Bh) of a path on drive A:, the
+#      drive that has the fault;
+#   W  a write of some bytes to a file (AH=40h, handle 5 or more, CX > 0);
+#   M  every read of the clock, which runs across midnight: the first date
+#      (AH=2Ah) is Thursday 2026-06-04, every later one Friday 2026-06-05,
+#      and every time (AH=2Ch) 00:00:00.00. A program that read the date and
+#      then the time only once would pair the old day with midnight.
+# fault, for O and W:
+#   Cx  a critical error of code x (one hexadecimal digit: 0 a disk that is
+#       write-protected, 2 a drive that is not ready), raised through the
+#       program's int 24h as DOS raises it; when the handler answers
+#       "fail" (AL=3) the call fails with 53h, "fail on INT 24h", as DOS's
+#       does; any other answer lets the call go on to DOS;
+#   Exx the call fails with DOS's error code xx (two hexadecimal digits);
+#   B   Ctrl-Break: the program's int 23h is raised with its own registers
+#       and stack, as DOS raises it; should the handler return, the call
+#       goes on to DOS.
+#
+# Built by cmake/Dos.cmake beside KORVANEX.EXE; tools/dosbox-run.sh runs it
+# before the program when a test asks for a fault.
+
+        .code16
+        .text
+        .globl  _start
+_start:
+        jmp     install
+
+# What the command tail asked for, and the int 21h handler it replaces.
+where:  .byte   0
+kind:   .byte   0
+code:   .byte   0
+armed:  .byte   1
+dates:  .byte   0
+old21:  .word   0, 0
+
+# The int 21h handler. DS, ES and the registers are the caller's.
+hook:
+        cmpb    $'M', %cs:where
+        je      clock
+        cmpb    $0, %cs:armed
+        je      pass
+        cmpb    $'W', %cs:where
+        je      is_write
+# O: an open or create of a path that starts with "A:".
+        cmpb    $0x3C, %ah
+        je      1f
+        cmpb    $0x3D, %ah
+        je      1f
+        cmpb    $0x5B, %ah
+        jne     pass
+1:      pushw   %bx
+        movw    %dx, %bx
+        movb    (%bx), %bl
+        andb    $0xDF, %bl
+        cmpb    $'A', %bl
+        movw    %dx, %bx
+        jne     2f
+        cmpb    $':', 1(%bx)
+2:      popw    %bx
+        jne     pass
+        jmp     fire
+# W: a write of some bytes to a file.
+is_write:
+        cmpb    $0x40, %ah
+        jne     pass
+        cmpw    $5, %bx
+        jb      pass
+        jcxz    pass
+fire:
+        movb    $0, %cs:armed
+        cmpb    $'B', %cs:kind
+        je      ctrl_break
+        cmpb    $'E', %cs:kind
+        je      error
+# Cx: the critical error, as DOS raises it: AH says a write on a disk,
+# AL the drive (A:), DI the error code, BP:SI the device (none here).
+        pushw   %ax
+        pushw   %si
+        pushw   %di
+        pushw   %bp
+        xorw    %si, %si
+        xorw    %bp, %bp
+        movzbw  %cs:code, %di
+        movw    $0x0100, %ax
+        int     $0x24
+        popw    %bp
+        popw    %di
+        popw    %si
+        cmpb    $3, %al
+        popw    %ax
+        jne     pass
+        movw    $0x53, %ax
+        jmp     fail
+error:
+        xorb    %ah, %ah
+        movb    %cs:code, %al
+# Returns from the call with the carry flag set in the flags it restores.
+fail:
+        pushw   %bp
+        movw    %sp, %bp
+        orw     $1, 6(%bp)
+        popw    %bp
+        iretw
+ctrl_break:
+        int     $0x23
+pass:
+        ljmpw   *%cs:old21
+
+# M: the clock across midnight.
+clock:
+        cmpb    $0x2A, %ah
+        je      1f
+        cmpb    $0x2C, %ah
+        jne     pass
+        xorw    %cx, %cx
+        xorw    %dx, %dx
+        iretw
+1:      movw    $2026, %cx
+        cmpb    $0, %cs:dates
+        jne     2f
+        movb    $1, %cs:dates
+        movw    $0x0604, %dx
+        movb    $4, %al
+        iretw
+2:      movw    $0x0605, %dx
+        movb    $5, %al
+        iretw
+
+# The resident part ends here; what follows runs once.
+resident_end:
+
+# Reads the command tail, hooks int 21h and stays resident.
+install:
+        cld
+        movw    $0x81, %si
+1:      lodsb
+        cmpb    $' ', %al
+        je      1b
+        andb    $0xDF, %al
+        movb    %al, where
+        lodsb
+        andb    $0xDF, %al
+        movb    %al, kind
+        call    read_hex
+        movb    %dl, code
+        movw    $0x3521, %ax
+        int     $0x21
+        movw    %bx, old21
+        movw    %es, old21 + 2
+        movw    $0x2521, %ax
+        movw    $hook, %dx
+        int     $0x21
+        movw    $(resident_end + 15), %dx
+        shrw    $4, %dx
+        movw    $0x3100, %ax
+        int     $0x21
+
+# Reads the hexadecimal digits at SI into DL, up to the first that is not.
+read_hex:
+        xorw    %dx, %dx
+1:      lodsb
+        cmpb    $'0', %al
+        jb      3f
+        cmpb    $'9', %al
+        jbe     2f
+        andb    $0xDF, %al
+        cmpb    $'A', %al
+        jb      3f
+        cmpb    $'F', %al
+        ja      3f
+        subb    $7, %al
+2:      subb    $'0', %al
+        shlb    $4, %dl
+        orb     %al, %dl
+        jmp     1b
+3:      ret
