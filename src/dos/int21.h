@@ -13,6 +13,19 @@ namespace dos {
 // DOS's error codes that the DOS layer itself gives or tests for.
 inline constexpr std::uint16_t kFileNotFound = 2;
 inline constexpr std::uint16_t kInsufficientDiskSpace = 0x27;
+// What a call gives when the critical-error handler failed it (int 24h
+// answered AL=3).
+inline constexpr std::uint16_t kFailOnInt24 = 0x53;
+// The first extended error code of the critical errors: int 24h's code
+// (0 write-protected, 2 drive not ready, ...) plus this one is the same
+// error as a call's code (13h, 15h, ...).
+inline constexpr std::uint16_t kFirstCriticalError = 0x13;
+
+// DOS's error code for a call that failed with `ax`: one that the int 24h
+// handler failed is the critical error behind it, which the handler noted
+// (start.cc), since "fail on INT 24h" tells a sysop nothing of what the
+// drive did.
+std::uint16_t failure(std::uint16_t ax);
 
 // Opens `path` (AH=3Dh) with the access `mode` (0 read, 2 read and write);
 // `handle` receives its handle.
@@ -20,7 +33,7 @@ inline std::uint16_t open(const char* path, std::uint8_t mode, std::uint16_t& ha
   std::uint16_t ax = static_cast<std::uint16_t>(0x3D00 | mode);
   bool failed;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(path) : "memory");
-  if (failed) return ax;
+  if (failed) return failure(ax);
   handle = ax;
   return 0;
 }
@@ -32,7 +45,7 @@ inline std::uint16_t create(const char* path, bool must_be_new, std::uint16_t& h
   std::uint16_t ax = must_be_new ? 0x5B00 : 0x3C00;
   bool failed;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(path), "c"(0) : "memory");
-  if (failed) return ax;
+  if (failed) return failure(ax);
   handle = ax;
   return 0;
 }
@@ -42,7 +55,7 @@ inline std::uint16_t close(std::uint16_t handle) {
   std::uint16_t ax = 0x3E00;
   bool failed;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "b"(handle) : "memory");
-  return failed ? ax : 0;
+  return failed ? failure(ax) : 0;
 }
 
 // Moves up to `size` bytes between `bytes` and `handle` with the call `ah`
@@ -55,7 +68,7 @@ inline std::uint16_t transfer(std::uint8_t ah, std::uint16_t handle, const void*
                : "+a"(ax), "=@ccc"(failed)
                : "b"(handle), "c"(size), "d"(bytes)
                : "memory");
-  if (failed) return ax;
+  if (failed) return failure(ax);
   done = ax;
   return 0;
 }
@@ -84,7 +97,7 @@ inline std::uint16_t rewind(std::uint16_t handle) {
                : "+a"(ax), "+d"(dx), "=@ccc"(failed)
                : "b"(handle), "c"(0)
                : "memory");
-  return failed ? ax : 0;
+  return failed ? failure(ax) : 0;
 }
 
 // Deletes the file `path` (AH=41h).
@@ -92,7 +105,7 @@ inline std::uint16_t remove(const char* path) {
   std::uint16_t ax = 0x4100;
   bool failed;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(path) : "memory");
-  return failed ? ax : 0;
+  return failed ? failure(ax) : 0;
 }
 
 // The attributes of the file or directory `path` (AX=4300h): a way to ask
@@ -102,7 +115,7 @@ inline std::uint16_t attributes(const char* path, std::uint16_t& attributes) {
   std::uint16_t cx = 0;
   bool failed;
   asm volatile("int $0x21" : "+a"(ax), "+c"(cx), "=@ccc"(failed) : "d"(path) : "memory");
-  if (failed) return ax;
+  if (failed) return failure(ax);
   attributes = cx;
   return 0;
 }
@@ -117,7 +130,7 @@ inline std::uint16_t truename(const char* path, char* name) {
                : "+a"(ax), "=@ccc"(failed)
                : "S"(path), "D"(name)
                : "memory");
-  return failed ? ax : 0;
+  return failed ? failure(ax) : 0;
 }
 
 // The date (AH=2Ah): year 1980-2099, month 1-12, day 1-31, weekday 0-6 from

@@ -43,11 +43,14 @@ asm(".pushsection .startup, \"ax\"\n"
     "\n"
     "        .text\n"
     // int 24h, the critical-error handler: a drive that is not ready, a disk
-    // that is write-protected. It fails the DOS call that met the error (AL=3)
-    // instead of asking "Abort, Retry, Fail?", so the call returns its error
-    // code and the run reports it.
+    // that is write-protected. It notes the error's code (the low byte of
+    // DI) and fails the DOS call that met it (AL=3) instead of asking
+    // "Abort, Retry, Fail?", so the call returns and the run reports the
+    // error by that code.
     "        .globl  dos_critical_error\n"
     "dos_critical_error:\n"
+    "        movw    %di, %ax\n"
+    "        movb    %al, %cs:dos_critical_code\n"
     "        movb    $3, %al\n"
     "        iretw\n"
     "\n"
@@ -129,6 +132,17 @@ int split_command_tail() {
 }  // namespace
 
 char* dos_arguments[kTailBytes / 2 + 2];
+
+// The code of the last critical error the int 24h handler failed: the low
+// byte of DI that DOS gave it.
+extern "C" {
+std::uint8_t dos_critical_code;
+}
+
+std::uint16_t dos::failure(std::uint16_t ax) {
+  return ax == kFailOnInt24 ? static_cast<std::uint16_t>(kFirstCriticalError + dos_critical_code)
+                            : ax;
+}
 
 extern "C" int dos_start() {
   paint_stack_room();

@@ -234,6 +234,26 @@ struct DosFaultCase {
 };
 
 const DosFaultCase kFaultCases[] = {
+    // The critical-error handler fails the call, instead of DOS asking
+    // "Abort, Retry, Fail?" of nobody in a mailer's batch, and the run
+    // names the critical error itself, not "fail on INT 24h".
+    {.name = "a drive that is not ready at the color bulletin's open",
+     .fault = "OC2",
+     .cfg = "A:\\NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 1,
+     .out = open_error("color", "A:\\NEWS.ANS", "Drive not ready")},
+    {.name = "a write-protected disk at the ASCII bulletin's open",
+     .fault = "OC0",
+     .cfg = "NEWS.ANS\r\nA:\\NEWS.ASC\r\n",
+     .status = 1,
+     .out = open_error("ASCII", "A:\\NEWS.ASC", "Disk is write-protected"),
+     .files = {{"NEWS.ANS", kColor}}},
+    {.name = "a drive that is not ready while the color bulletin is written",
+     .fault = "WC2",
+     .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 1,
+     .out = "Error writing NEWS.ANS: Drive not ready\n",
+     .files = {{"NEWS.ANS", ""}}},
     // DOS's error codes that DOSBox never gives, each in DOS's words.
     {.name = "a sharing violation at the color bulletin's open",
      .fault = "OE20",
