@@ -23,14 +23,26 @@ set_target_properties(korvanex PROPERTIES
 target_compile_definitions(korvanex_core PUBLIC KORVANEX_DOS)
 # Optimised for size, after the build type's own level.
 target_compile_options(korvanex_core PUBLIC -Os -ffunction-sections -fdata-sections)
+# One segment holds the code and the data, so its write and execute
+# rights are one; DOS has no use for a build ID.
 target_link_options(korvanex PRIVATE
   -nostdlib -static
   "-Wl,-T,${dos_script}"
   -Wl,--gc-sections
+  -Wl,--no-warn-rwx-segments -Wl,--build-id=none
   "-Wl,-Map,${PROJECT_BINARY_DIR}/KORVANEX.map")
 # The runtime and the shared code meet only at link time, in both
 # directions (operator new reports through the messages).
 target_link_libraries(korvanex PRIVATE -Wl,--start-group korvanex_core -Wl,--end-group)
+# The link makes an ELF file, which objcopy turns into the bytes DOS loads,
+# in place. Written by ld itself, those bytes would miss what ld does only
+# for ELF: dropping the sections nothing uses (the templates' own bytes
+# among them), and resolving a reference to an inline function's static
+# data (the digit pairs of std::to_string) whose copy it dropped for
+# another object's, which it left as 0.
+add_custom_command(TARGET korvanex POST_BUILD
+  COMMAND "${CMAKE_OBJCOPY}" -O binary "$<TARGET_FILE:korvanex>" "$<TARGET_FILE:korvanex>"
+  VERBATIM)
 
 # The DOS tools of the checks and the tests, each a .COM program beside
 # KORVANEX.EXE, assembled from one file of tests/dos/: PROBE.COM measures a

@@ -5,9 +5,11 @@
    that DOS loads the same way as a .COM: initial CS and SS both the PSP's
    segment (-0x10 from the load segment), IP 0x100, SP 0xFFFE, and a
    minimum allocation that makes the segment whole, so that DOS refuses to
-   load the program rather than give it less. */
+   load the program rather than give it less. The link makes an ELF file;
+   cmake/Dos.cmake's objcopy takes from it the bytes DOS loads, header
+   first. */
 
-OUTPUT_FORMAT(binary)
+OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
 /* The stack's room below SP; the heap ends where it begins. */

@@ -254,7 +254,8 @@ const DosFaultCase kFaultCases[] = {
      .status = 1,
      .out = "Error writing NEWS.ANS: Drive not ready\n",
      .files = {{"NEWS.ANS", ""}}},
-    // DOS's error codes that DOSBox never gives, each in DOS's words.
+    // DOS's error codes that DOSBox never gives, each in DOS's words, and
+    // one DOS has no words for, by its number.
     {.name = "a sharing violation at the color bulletin's open",
      .fault = "OE20",
      .cfg = "A:\\NEWS.ANS\r\nNEWS.ASC\r\n",
@@ -265,6 +266,11 @@ const DosFaultCase kFaultCases[] = {
      .cfg = "A:\\NEWS.ANS\r\nNEWS.ASC\r\n",
      .status = 1,
      .out = open_error("color", "A:\\NEWS.ANS", "Too many open files")},
+    {.name = "an error code DOS has no words for",
+     .fault = "OE99",
+     .cfg = "A:\\NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 1,
+     .out = open_error("color", "A:\\NEWS.ANS", "DOS error 153")},
     // Ctrl-Break ends the run at once with ERRORLEVEL 1 and no word: a
     // batch file never takes a broken run for one that wrote both.
     {.name = "Ctrl-Break while the color bulletin is written",
