@@ -8,7 +8,7 @@
 #   - builds it with its preset, once, in this run's scratch directory;
 #   - checks that the program is one self-contained file for the target's
 #     processor: static, or needing only Windows' own DLLs, or for DOS an MZ
-#     program of at most 48 KiB;
+#     program;
 #   - runs its cross-built unit tests, when the build has them, under the
 #     emulator its toolchain names (ctest);
 #   - runs the whole native test suite with every end-to-end run starting
@@ -89,21 +89,15 @@ check_pe() {
   done
 }
 
-# The largest KORVANEX.EXE a release may hold: DOS loads it whole into the
-# one 64 KiB segment that also holds its BSS, heap and stack.
-readonly kDosProgramMaxBytes=$((48 * 1024))
-
 # Checks that the DOS program $1 is an MZ program as file(1) names it (the
-# machine of the target's row; Debian's objdump knows no MZ) and at most
-# kDosProgramMaxBytes long.
+# machine of the target's row; Debian's objdump knows no MZ), and reports
+# its size. The size's bound is src/dos/dos.ld's, whose link fails above
+# it, for every build and so for the release's.
 check_mz() {
-  local bin=$1 found size
+  local bin=$1 found
   found=$(file -b "$bin")
   [ "$found" = "$machine" ] || fail "$bin is ${found}, not ${machine}"
-  size=$(stat -c %s "$bin")
-  [ "$size" -le "$kDosProgramMaxBytes" ] ||
-    fail "$bin is $size bytes, more than the $kDosProgramMaxBytes a DOS release may hold"
-  echo "${bin##*/}: ${found}, ${size} bytes"
+  echo "${bin##*/}: ${found}, $(stat -c %s "$bin") bytes"
 }
 
 # Scratch space of this run: the builds and the Wine prefixes. User nobody

@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
 # KORVANEX.EXE for every DOS target of tools/targets.txt, under DOSBox:
-#   - tools/emulated-suite.sh builds it, checks that it is an MZ program of
-#     at most 48 KiB, and runs the whole test suite with every end-to-end
-#     run starting KORVANEX.EXE under tools/dosbox-run.sh;
+#   - tools/emulated-suite.sh builds it (src/dos/dos.ld's link refuses a
+#     file over 48 KiB), checks that it is an MZ program, and runs the whole
+#     test suite with every end-to-end run starting KORVANEX.EXE under
+#     tools/dosbox-run.sh;
 #   - a mailer's batch file then calls it after a session, as a DOS board
 #     does: installed in C:\BBS beside its KORVANEX.CFG, started by name,
 #     its ERRORLEVEL tested with IF ERRORLEVEL, once after a run that wrote
