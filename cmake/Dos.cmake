@@ -47,7 +47,7 @@ add_custom_command(TARGET korvanex POST_BUILD
 # The DOS tools of the checks and the tests, each a .COM program beside
 # KORVANEX.EXE, assembled from one file of tests/dos/: PROBE.COM measures a
 # run's use of the segment, FAULTS.COM gives the next program a fault that
-# DOSBox never gives.
+# DOSBox never gives, KEYS.COM types its answers at the console.
 function(dos_com_tool name source)
   set(com "${PROJECT_BINARY_DIR}/${name}.COM")
   set(from "${PROJECT_SOURCE_DIR}/tests/dos/${source}")
@@ -62,3 +62,4 @@ function(dos_com_tool name source)
 endfunction()
 dos_com_tool(PROBE segment_probe.S)
 dos_com_tool(FAULTS fault_injector.S)
+dos_com_tool(KEYS type_keys.S)

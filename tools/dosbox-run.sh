@@ -15,7 +15,9 @@
 # standard output and standard error are thrown away. Standard input
 # reaches the program as a file redirected with "<": a character device
 # (/dev/zero, a terminal) as DOS's NUL, which reads as endless zeros, and a
-# closed one as an empty file. DOSBox itself always exits 0, so the batch
+# closed one as an empty file; with $KORVANEX_DOSBOX_INPUT=console it is not
+# redirected, and the program reads the keys that the program of
+# $KORVANEX_DOSBOX_FIRST (the DOS build's KEYS.COM) typed. DOSBox itself always exits 0, so the batch
 # file carries the ERRORLEVEL out in a file, through GOTO labels: a
 # redirection on an "IF ERRORLEVEL" line happens even when the IF is false.
 # $KORVANEX_DOSBOX_FILE_SIZE_LIMIT, when set, is the largest file in bytes
@@ -54,7 +56,9 @@ if [ -n "$first" ]; then
 fi
 
 # Standard input, as DOS will read it.
-if ! { : <&0; } 2>/dev/null; then
+if [ "${KORVANEX_DOSBOX_INPUT:-}" = console ]; then
+  input=
+elif ! { : <&0; } 2>/dev/null; then
   : >"$own/IN.TXT"
   input='D:\IN.TXT'
 elif [ -c /dev/stdin ]; then
@@ -68,7 +72,7 @@ fi
   printf '@ECHO OFF\r\n'
   printf 'C:\r\n'
   [ -z "$first" ] || printf '%s\r\n' "$first"
-  printf 'D:\\PROGRAM.EXE %s <%s >D:\\OUT.TXT\r\n' "$*" "$input"
+  printf 'D:\\PROGRAM.EXE %s %s>D:\\OUT.TXT\r\n' "$*" "${input:+<$input }"
   level=255
   while [ "$level" -ge 1 ]; do
     printf 'IF ERRORLEVEL %d GOTO L%d\r\n' "$level" "$level"

@@ -51,6 +51,15 @@ FILE streams[8] = {stream_on(0, kInUse), stream_on(1, kInUse | kText),
 
 FileIdentity identities[kHandles];
 
+// Standard input, read ahead a line at a time: a console hands DOS's read
+// one line, and DOSBox's console adds the LF after the Enter key's CR only
+// to a read with room for it, so an answer read a byte at a time would
+// wait for an LF that never comes. 128 bytes hold DOS's longest line.
+constexpr std::uint16_t kInputBytes = 128;
+char input[kInputBytes];
+std::uint16_t input_at = 0;
+std::uint16_t input_end = 0;
+
 // Records DOS's error code `code` for errno; returns `result`.
 template <typename T>
 T failed(std::uint16_t code, T result) {
@@ -186,6 +195,23 @@ int ferror(FILE* stream) noexcept { return (stream->_flags & kError) != 0 ? 1 : 
 std::size_t fread(void* bytes, std::size_t size, std::size_t count, FILE* stream) {
   const std::size_t wanted = size * count;
   std::size_t got = 0;
+  if (stream == stdin) {
+    while (got < wanted) {
+      if (input_at == input_end) {
+        input_at = input_end = 0;
+        const auto handle = static_cast<std::uint16_t>(stream->_fileno);
+        if (const std::uint16_t code = dos::read(handle, input, kInputBytes, input_end);
+            code != 0) {
+          stream->_flags |= kError;
+          error_code = code;
+          break;
+        }
+        if (input_end == 0) break;
+      }
+      static_cast<char*>(bytes)[got++] = input[input_at++];
+    }
+    return size == 0 ? 0 : got / size;
+  }
   while (got < wanted) {
     const std::size_t piece = wanted - got < 0x8000 ? wanted - got : 0x8000;
     std::uint16_t done = 0;

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: MIT
 // What only DOS has, end to end under DOSBox: drive-letter paths with
 // backslashes, names cut to 8.3, DOS's own bound of 79 characters a line, a
-// full disk, and the faults of a real DOS machine that DOSBox never gives (a
-// drive that is not ready, Ctrl-Break, midnight). Every run is KORVANEX.EXE
-// under tools/dosbox-run.sh, which makes the scratch directory drive C:;
-// elsewhere these tests skip.
+// full disk, the first run at the console, and the faults of a real DOS
+// machine that DOSBox never gives (a drive that is not ready, Ctrl-Break,
+// midnight). Every run is KORVANEX.EXE under tools/dosbox-run.sh, which
+// makes the scratch directory drive C:; elsewhere these tests skip.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -215,6 +215,38 @@ TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
   const std::string stamp = stamp_where_golden_has_it(GOLDEN_COLOR_BULLETIN, back);
   expect_stamp_between(stamp, before, after);
   EXPECT_EQ(back, golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp).substr(0, kFree));
+}
+
+// The first run answered at the console, as a sysop types the answers:
+// KEYS.COM (tests/dos/type_keys.S, built beside KORVANEX.EXE) puts them in
+// the keyboard's buffer, and the run reads them from the console, where DOS
+// hands over a line at a time.
+TEST(DosConsole, FirstRunTakesTheAnswersTypedAtTheKeyboard) {
+  if (!running_under_dosbox()) {
+    GTEST_SKIP() << "KEYS.COM types at DOSBox's console: run under tools/dosbox-run.sh";
+  }
+  const std::string keys =
+      (std::filesystem::path(korvanex_program()).parent_path() / "KEYS.COM").string();
+  ASSERT_TRUE(std::filesystem::is_regular_file(keys))
+      << keys << " is built beside KORVANEX.EXE by its build";
+  ScratchDir dir;
+  RunOptions options;
+  // ~ is the Enter key; the keyboard's buffer holds 15 keys.
+  options.env = {"KORVANEX_DOSBOX_INPUT=console",
+                 "KORVANEX_DOSBOX_FIRST=" + keys + " A.ANS~A.ASC~"};
+  const std::time_t before = std::time(nullptr);
+  const RunResult result = run_korvanex(dir.path(), options);
+  const std::time_t after = std::time(nullptr);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kPrompts + kSuccessOutput);
+  EXPECT_EQ(result.err, "");
+  Files files = dir.files();
+  ASSERT_EQ(files.count("A.ASC"), 1U);
+  const std::string stamp = stamp_where_golden_has_it(GOLDEN_ASCII_BULLETIN, files.at("A.ASC"));
+  expect_stamp_between(stamp, before, after);
+  EXPECT_EQ(files, (Files{{"KORVANEX.CFG", "A.ANS\r\nA.ASC"},
+                          {"A.ANS", golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp)},
+                          {"A.ASC", golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp)}}));
 }
 
 // A fault that DOSBox never gives, which FAULTS.COM (tests/dos/
