@@ -210,7 +210,10 @@ std::string created_name(const std::string& name) {
   const std::string last = name.substr(directory.size());
   const std::size_t dot = last.find('.');
   std::string dos = last.substr(0, std::min<std::size_t>(dot, 8));
-  if (dot != std::string::npos) dos += "." + last.substr(dot + 1, 3);
+  if (dot != std::string::npos) {
+    dos += '.';
+    dos += last.substr(dot + 1, 3);
+  }
   for (char& c : dos) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return directory + dos;
 }
