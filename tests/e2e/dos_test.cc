@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -47,6 +48,44 @@ struct DosCase {
 // its stamp.
 const std::string kColor = "color";
 const std::string kAscii = "ascii";
+
+// Checks the board in `dir` after a run that started at `before` and ended
+// at `after`: KORVANEX.CFG holds `cfg`, and every other file is one of
+// `written`, by its name on this machine: a bulletin of the run (kColor or
+// kAscii), stamped with `stamp` or, when that is empty, with one moment of
+// the run, the same in both, or else the file's bytes.
+void expect_board(const ScratchDir& dir, const std::string& cfg,
+                  const std::map<std::string, std::string>& written, std::time_t before,
+                  std::time_t after, std::string stamp = "") {
+  Files files = dir.files();
+  ASSERT_EQ(files.count("KORVANEX.CFG"), 1U);
+  EXPECT_EQ(files.at("KORVANEX.CFG"), cfg);
+  files.erase("KORVANEX.CFG");
+  const bool has_bulletin = std::any_of(written.begin(), written.end(), [](const auto& file) {
+    return file.second == kColor || file.second == kAscii;
+  });
+  if (stamp.empty() && has_bulletin) {
+    for (const auto& [name, what] : written) {
+      if (!files.contains(name) || (what != kColor && what != kAscii)) continue;
+      stamp = stamp_where_golden_has_it(
+          what == kColor ? GOLDEN_COLOR_BULLETIN : GOLDEN_ASCII_BULLETIN, files.at(name));
+    }
+    expect_stamp_between(stamp, before, after);
+  }
+  Files expected;
+  for (const auto& [name, what] : written) {
+    expected[name] = what == kColor   ? golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp)
+                     : what == kAscii ? golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp)
+                                      : what;
+  }
+  EXPECT_EQ(files, expected);
+}
+
+// The DOS tool `name` (FAULTS.COM, KEYS.COM) that the DOS build makes
+// beside KORVANEX.EXE.
+std::string dos_tool(const char* name) {
+  return (std::filesystem::path(korvanex_program()).parent_path() / name).string();
+}
 
 // A path of exactly 79 characters, DOS's bound, whose name DOS cuts to 8.3,
 // and one a character longer.
@@ -120,29 +159,7 @@ TEST_P(DosPaths, EndInTheRightFilesAndOneClearMessage) {
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, "");
-
-  Files files = dir.files();
-  ASSERT_EQ(files.count("KORVANEX.CFG"), 1U);
-  EXPECT_EQ(files.at("KORVANEX.CFG"), c.cfg);
-  files.erase("KORVANEX.CFG");
-  // The stamp is a moment of the run, the same in both bulletins.
-  std::string stamp;
-  for (const auto& [name, what] : c.written) {
-    if (!files.contains(name)) continue;
-    const std::string_view golden =
-        what == kColor ? GOLDEN_COLOR_BULLETIN : GOLDEN_ASCII_BULLETIN;
-    stamp = stamp_where_golden_has_it(golden, files.at(name));
-  }
-  if (!c.written.empty()) {
-    expect_stamp_between(stamp, before, after);
-  }
-  Files expected;
-  for (const auto& [name, what] : c.written) {
-    expected[name] = what == kColor   ? golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp)
-                     : what == kAscii ? golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp)
-                                      : what;
-  }
-  EXPECT_EQ(files, expected);
+  expect_board(dir, c.cfg, c.written, before, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dos, DosPaths, testing::ValuesIn(kCases), CaseName());
@@ -225,8 +242,7 @@ TEST(DosConsole, FirstRunTakesTheAnswersTypedAtTheKeyboard) {
   if (!running_under_dosbox()) {
     GTEST_SKIP() << "KEYS.COM types at DOSBox's console: run under tools/dosbox-run.sh";
   }
-  const std::string keys =
-      (std::filesystem::path(korvanex_program()).parent_path() / "KEYS.COM").string();
+  const std::string keys = dos_tool("KEYS.COM");
   ASSERT_TRUE(std::filesystem::is_regular_file(keys))
       << keys << " is built beside KORVANEX.EXE by its build";
   ScratchDir dir;
@@ -240,13 +256,7 @@ TEST(DosConsole, FirstRunTakesTheAnswersTypedAtTheKeyboard) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kPrompts + kSuccessOutput);
   EXPECT_EQ(result.err, "");
-  Files files = dir.files();
-  ASSERT_EQ(files.count("A.ASC"), 1U);
-  const std::string stamp = stamp_where_golden_has_it(GOLDEN_ASCII_BULLETIN, files.at("A.ASC"));
-  expect_stamp_between(stamp, before, after);
-  EXPECT_EQ(files, (Files{{"KORVANEX.CFG", "A.ANS\r\nA.ASC"},
-                          {"A.ANS", golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp)},
-                          {"A.ASC", golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp)}}));
+  expect_board(dir, "A.ANS\r\nA.ASC", {{"A.ANS", kColor}, {"A.ASC", kAscii}}, before, after);
 }
 
 // A fault that DOSBox never gives, which FAULTS.COM (tests/dos/
@@ -338,8 +348,7 @@ TEST_P(DosFaults, EndTheRunAsDosWould) {
     GTEST_SKIP() << "FAULTS.COM gives DOS's faults under DOSBox: run under tools/dosbox-run.sh";
   }
   const DosFaultCase& c = GetParam();
-  const std::string injector =
-      (std::filesystem::path(korvanex_program()).parent_path() / "FAULTS.COM").string();
+  const std::string injector = dos_tool("FAULTS.COM");
   ASSERT_TRUE(std::filesystem::is_regular_file(injector))
       << injector << " is built beside KORVANEX.EXE by its build";
   ScratchDir dir;
@@ -352,27 +361,7 @@ TEST_P(DosFaults, EndTheRunAsDosWould) {
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, "");
-
-  Files files = dir.files();
-  ASSERT_EQ(files.count("KORVANEX.CFG"), 1U);
-  EXPECT_EQ(files.at("KORVANEX.CFG"), c.cfg);
-  files.erase("KORVANEX.CFG");
-  std::string stamp = c.stamp;
-  if (stamp.empty()) {
-    for (const auto& [name, what] : c.files) {
-      if (!files.contains(name) || (what != kColor && what != kAscii)) continue;
-      stamp = stamp_where_golden_has_it(
-          what == kColor ? GOLDEN_COLOR_BULLETIN : GOLDEN_ASCII_BULLETIN, files.at(name));
-      expect_stamp_between(stamp, before, after);
-    }
-  }
-  Files expected;
-  for (const auto& [name, what] : c.files) {
-    expected[name] = what == kColor   ? golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp)
-                     : what == kAscii ? golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp)
-                                      : what;
-  }
-  EXPECT_EQ(files, expected);
+  expect_board(dir, c.cfg, c.files, before, after, c.stamp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dos, DosFaults, testing::ValuesIn(kFaultCases), CaseName());
