@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Where KORVANEX.EXE starts, and the two interrupt handlers DOS calls into
 // it. DOS enters with CS = SS = DS = ES = the PSP's segment (the MZ header
-// of dos.ld asks for that), IP = 0x100 and SP near the segment's top. The
+// of dos.ld asks for that), IP = 0x100 and SP at the top of its stack. The
 // start-up in assembly readies the registers and the BSS; dos_start sets up
 // the interrupt handlers, the static constructors and the command line as
 // main's argc and argv.
@@ -44,13 +44,14 @@ asm(".pushsection .startup, \"ax\"\n"
     "        .text\n"
     // int 24h, the critical-error handler: a drive that is not ready, a disk
     // that is write-protected. It notes the error's code (the low byte of
-    // DI) and fails the DOS call that met it (AL=3) instead of asking
-    // "Abort, Retry, Fail?", so the call returns and the run reports the
-    // error by that code.
+    // DI) and that there is one, and fails the DOS call that met it (AL=3)
+    // instead of asking "Abort, Retry, Fail?", so the call returns and the
+    // run reports the error by that code.
     "        .globl  dos_critical_error\n"
     "dos_critical_error:\n"
     "        movw    %di, %ax\n"
     "        movb    %al, %cs:dos_critical_code\n"
+    "        movb    $1, %cs:dos_critical_noted\n"
     "        movb    $3, %al\n"
     "        iretw\n"
     "\n"
@@ -133,15 +134,20 @@ int split_command_tail() {
 
 char* dos_arguments[kTailBytes / 2 + 2];
 
-// The code of the last critical error the int 24h handler failed: the low
-// byte of DI that DOS gave it.
+// The critical error the int 24h handler failed since the last
+// forget_critical_error: whether there was one, and its code, the low byte
+// of DI that DOS gave the handler.
 extern "C" {
+std::uint8_t dos_critical_noted;
 std::uint8_t dos_critical_code;
 }
 
+void dos::forget_critical_error() { dos_critical_noted = 0; }
+
 std::uint16_t dos::failure(std::uint16_t ax) {
-  return ax == kFailOnInt24 ? static_cast<std::uint16_t>(kFirstCriticalError + dos_critical_code)
-                            : ax;
+  return dos_critical_noted != 0 && dos_critical_code <= kLastCriticalCode
+             ? static_cast<std::uint16_t>(kFirstCriticalError + dos_critical_code)
+             : ax;
 }
 
 extern "C" int dos_start() {
