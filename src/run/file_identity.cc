@@ -6,6 +6,9 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
+
+#include <optional>
 #else
 #include <sys/stat.h>
 #endif
@@ -26,18 +29,79 @@ FileIdentity handle_identity(HANDLE handle) {
           .index = (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow};
 }
 
+// Opens what `path` names with `access` and every kind of sharing allowed,
+// so that the handle stops no one from using the file; backup semantics let
+// it open a directory too.
+HANDLE open_path(const char* path, DWORD access) {
+  return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The device type (FILE_DEVICE_NULL, FILE_DEVICE_SERIAL_PORT, ...) of the
+// device `handle` is open on, as ntdll's NtQueryVolumeInformationFile gives
+// it, or nothing when it does not. ntdll is in every process, so the call
+// is looked up there instead of being imported.
+std::optional<DEVICE_TYPE> device_type(HANDLE handle) {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  if (ntdll == nullptr) return std::nullopt;
+  // Through a function type of no arguments, which GCC lets a cast to any
+  // other function type pass without a warning.
+  const auto query = reinterpret_cast<decltype(&NtQueryVolumeInformationFile)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQueryVolumeInformationFile")));
+  if (query == nullptr) return std::nullopt;
+  IO_STATUS_BLOCK status{};
+  FILE_FS_DEVICE_INFORMATION info{};
+  if (!NT_SUCCESS(query(handle, &status, &info, sizeof info, FileFsDeviceInformation))) {
+    return std::nullopt;
+  }
+  return info.DeviceType;
+}
+
+// True when `path` names a console: GetConsoleMode answers only for a
+// console handle opened for reading, so it is asked of one.
+bool names_console(const char* path) {
+  const HANDLE handle = open_path(path, GENERIC_READ);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  DWORD mode = 0;
+  const bool console = GetConsoleMode(handle, &mode) != 0;
+  (void)CloseHandle(handle);
+  return console;
+}
+
+// The kind of the character device `handle` is open on, at `path`. The
+// null device, which turns a bulletin off, and the console, which shows it,
+// are files to write to; every other one (a serial or parallel port, a
+// printer) is kDevice. The device type tells them apart: a console of
+// Windows 8 and later, and of Wine, is a console device. A console handle
+// that is no kernel handle, as Windows 7 and earlier give, has no device
+// type, and is told by its console mode.
+FileKind character_device_kind(const char* path, HANDLE handle) {
+  if (const std::optional<DEVICE_TYPE> type = device_type(handle)) {
+    return *type == FILE_DEVICE_NULL || *type == FILE_DEVICE_CONSOLE ? FileKind::kOther
+                                                                     : FileKind::kDevice;
+  }
+  return names_console(path) ? FileKind::kOther : FileKind::kDevice;
+}
+
 }  // namespace
 
 FileFacts look_at_file(const char* path) {
-  // No access asked for, and every kind of sharing allowed: the handle only
-  // reads the file's metadata, and stops no one from using the file. Backup
-  // semantics let it open a directory too.
-  const HANDLE handle =
-      CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // No access asked for: the handle only reads what the file is, and opening
+  // a device so writes nothing to it.
+  const HANDLE handle = open_path(path, 0);
   if (handle == INVALID_HANDLE_VALUE) return {};
   FileFacts facts;
-  facts.kind = GetFileType(handle) == FILE_TYPE_PIPE ? FileKind::kNamedPipe : FileKind::kOther;
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_PIPE:
+      facts.kind = FileKind::kNamedPipe;
+      break;
+    case FILE_TYPE_CHAR:
+      facts.kind = character_device_kind(path, handle);
+      break;
+    default:
+      facts.kind = FileKind::kOther;
+      break;
+  }
   facts.identity = handle_identity(handle);
   (void)CloseHandle(handle);
   return facts;

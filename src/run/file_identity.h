@@ -13,9 +13,21 @@
 // The kinds of file a run tells apart before writing a bulletin.
 enum class FileKind {
   kUnknown,    // the path names nothing yet, or the system would not say
-  kOther,      // a regular file, a directory or a device
+  kOther,      // a regular file, a directory, or a device a bulletin may go
+               // to: any on Linux, the null device and the console elsewhere
   kNamedPipe,  // a FIFO, or on Windows a named pipe
   kSocket,     // a Unix-domain socket
+  // A character device other than the null device and the console, on DOS
+  // and Windows: a serial or parallel port, a printer, DOS's CLOCK$. DOS
+  // and Windows name such devices in every directory (AUX, COM1, PRN.ANS),
+  // so a plain bulletin name can reach one unseen.
+  kDevice,
+  // DOS: a path on a drive that is another drive's second name, as B: is
+  // A:'s on a machine with one floppy drive; DOS would stop and ask for
+  // the disk to be swapped.
+  kPhantomDrive,
+  // DOS: a path holding a character DOS does not allow in a name.
+  kForbiddenName,
 };
 
 // Which file a path or an open stream is, as the file system numbers it: the

@@ -113,6 +113,12 @@ std::string_view refusal_reason(Refusal refusal) {
       return "a socket, not a file";
     case Refusal::kConfigItself:
       return "it is KORVANEX.CFG itself";
+    case Refusal::kDevice:
+      return "a device, not a file";
+    case Refusal::kPhantomDrive:
+      return "a phantom drive: DOS would stop and ask for a disk";
+    case Refusal::kForbiddenName:
+      return "a name DOS does not allow";
   }
   return "";
 }

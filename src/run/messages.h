@@ -38,12 +38,15 @@ enum class Refusal {
   kNamedPipe,     // a FIFO: the bytes would go to a reader, or nowhere
   kSocket,        // a Unix-domain socket
   kConfigItself,  // KORVANEX.CFG, which writing the bulletin would destroy
+  kDevice,        // a port or printer that DOS and Windows name everywhere
+  kPhantomDrive,  // DOS: a drive DOS would stop the run to ask a disk for
+  kForbiddenName, // DOS: a name with a character DOS does not allow
 };
 
 // The configuration error for the bulletin `which` at `path`, refused for
 // `refusal`, with the refusal as its reason: "Error opening the color
-// bulletin news.fifo: a named pipe, not a file", "...: a socket, not a file"
-// or "...: it is KORVANEX.CFG itself".
+// bulletin news.fifo: a named pipe, not a file", and likewise for each
+// refusal (refusal_reason in messages.cc has their words).
 void report_refusal(std::FILE* out, Bulletin which, std::string_view path,
                     Refusal refusal);
 
@@ -77,7 +80,7 @@ void report_error(std::FILE* out, Action action, std::string_view path,
                   int error);
 
 // One line: the run needs more memory than it has, "Error: out of memory".
-// Only DOS, with its one 64 KiB segment, can meet it.
+// Only DOS, whose run has one small segment, can meet it.
 void report_out_of_memory(std::FILE* out);
 
 // One line: the program met a fault of its own that ends the run, "Error:

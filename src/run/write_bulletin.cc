@@ -13,15 +13,25 @@ namespace {
 
 // Why a path of kind `kind` takes no bulletin although the system would open
 // it, or nothing when it may be written. A FIFO would hand the bulletin to
-// whoever reads it, or, opened for reading and writing, to no one at all.
-// Character devices stay allowed: /dev/null turns a bulletin off, and a
-// terminal shows it.
+// whoever reads it, or, opened for reading and writing, to no one at all. A
+// device that DOS and Windows name in every directory (AUX, COM1, PRN)
+// would send it out of a port, to the modem line; the null device, which
+// turns a bulletin off, and the console, which shows it, stay allowed, as
+// does every device on Linux, reached only by naming /dev on purpose. A
+// phantom drive would stop the run at a prompt for a disk, and a name DOS
+// forbids would make a file no board can open by name.
 std::optional<Refusal> kind_refusal(FileKind kind) {
   switch (kind) {
     case FileKind::kNamedPipe:
       return Refusal::kNamedPipe;
     case FileKind::kSocket:
       return Refusal::kSocket;
+    case FileKind::kDevice:
+      return Refusal::kDevice;
+    case FileKind::kPhantomDrive:
+      return Refusal::kPhantomDrive;
+    case FileKind::kForbiddenName:
+      return Refusal::kForbiddenName;
     case FileKind::kUnknown:
     case FileKind::kOther:
       break;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,7 +75,7 @@ const std::string kUtf16BeCfg = std::string("\xFE\xFF\0n\0e\0w\0s\0.\0a\0n\0s\0\
 // to the file that catches standard output, and answers too long for
 // KORVANEX.CFG to be stored under it. On DOS the answers are as long as a
 // line may be, and the limit below two of them.
-const std::size_t kFileSizeLimitBytes = running_under_dosbox() ? 150 : 200;
+const std::size_t kFileSizeLimitBytes = running_under_dos() ? 150 : 200;
 const std::size_t kLongAnswerBytes = std::min<std::size_t>(150, line_bound());
 const std::string kLongAnswers =
     std::string(kLongAnswerBytes, 'c') + "\n" + std::string(kLongAnswerBytes, 'a') + "\n";
@@ -92,6 +94,18 @@ struct Injection {
   FileCall call;
   const char* path;   // as the run names the file
   const char* error;  // as strace names the error: "EIO"
+};
+
+// How the Wine prefix maps one of Windows' ports onto this machine.
+enum class WinePort {
+  kNone,    // onto nothing: Wine finds no such file
+  kDevice,  // onto a character device this user may open and write
+};
+
+// A port of the Wine prefix (com1, lpt1) and how it is mapped.
+struct WinePortUse {
+  const char* port;
+  WinePort mapping;
 };
 
 // One fault and what korvanex must make of it.
@@ -140,34 +154,52 @@ struct FaultCase {
   // Standard error is empty under Wine too, which elsewhere may add notes of
   // its own there.
   bool err_empty_under_wine = false;
+  // The port of Wine's prefix (com1, lpt1) that the row's device reaches
+  // under Wine, and how the row's Wine expectations take it to be mapped
+  // onto this machine: Wine maps a port onto this machine's own device
+  // (/dev/ttyS0, /dev/lp0) where there is one. Where the port is mapped
+  // otherwise, the row is skipped under Wine.
+  std::optional<WinePortUse> wine_port{};
   // Standard output, the status and the files afterwards under DOSBox, where
   // DOS gives its own reasons. A file the run creates is named there as
   // created_name gives it.
   std::optional<std::string> dos_out{};
   std::optional<int> dos_status{};
   std::optional<Files> dos_after{};
+  // Why DOSBox cannot give the row's DOS fault, which a real DOS gives, or
+  // nullptr: it lacks a device DOS names in every directory. The row is
+  // skipped under DOSBox, and checked under FreeDOS.
+  const char* not_on_dosbox = nullptr;
+  // Standard output and the files afterwards under FreeDOS, a real DOS
+  // kernel, where it says otherwise than DOSBox.
+  std::optional<std::string> freedos_out{};
+  std::optional<Files> freedos_after{};
   Files after{};      // every file afterwards, KORVANEX.CFG included
 };
 
 // The status `c` expects on the system the tests run korvanex on.
 int expected_status(const FaultCase& c) {
-  if (running_under_dosbox() && c.dos_status) return *c.dos_status;
+  if (running_under_dos() && c.dos_status) return *c.dos_status;
   if (running_under_wine() && c.wine_status) return *c.wine_status;
   return c.status;
 }
 
 // The standard output `c` expects there.
 const std::string& expected_out(const FaultCase& c) {
-  if (running_under_dosbox()) return c.dos_out ? *c.dos_out : c.out;
+  if (dos_machine() == DosMachine::kFreeDos && c.freedos_out) return *c.freedos_out;
+  if (running_under_dos()) return c.dos_out ? *c.dos_out : c.out;
   return running_under_wine() && c.wine_out ? *c.wine_out : c.out;
 }
 
 // The files `c` expects there afterwards, given those there before: under
 // DOSBox each that was not there before as created_name names it.
 Files expected_files_after(const FaultCase& c, const Files& before) {
-  if (running_under_dosbox()) {
+  if (running_under_dos()) {
+    const Files& after = dos_machine() == DosMachine::kFreeDos && c.freedos_after
+                             ? *c.freedos_after
+                             : c.dos_after ? *c.dos_after : c.after;
     Files files;
-    for (const auto& [name, bytes] : c.dos_after ? *c.dos_after : c.after) {
+    for (const auto& [name, bytes] : after) {
       files[before.contains(name) ? name : created_name(name)] = bytes;
     }
     return files;
@@ -193,6 +225,35 @@ std::string not_on_dos(const FaultCase& c) {
     return "DOS has no /dev/full";
   }
   return "";
+}
+
+// How the Wine prefix korvanex.exe runs in ($WINEPREFIX, or ~/.wine) maps
+// `port` now, by its link in dosdevices; nothing when it maps it onto what
+// no row expects, a device this user may not open, say.
+std::optional<WinePort> wine_port_mapping(const std::string& port) {
+  const char* prefix = std::getenv("WINEPREFIX");
+  const char* home = std::getenv("HOME");
+  const fs::path dir = prefix != nullptr && *prefix != '\0'
+                           ? fs::path(prefix)
+                           : fs::path(home != nullptr ? home : "") / ".wine";
+  const fs::path link = dir / "dosdevices" / port;
+  std::error_code error;
+  const fs::file_type type = fs::status(link, error).type();
+  if (type == fs::file_type::not_found) return WinePort::kNone;
+  if (type == fs::file_type::character && access(link.c_str(), R_OK | W_OK) == 0) {
+    return WinePort::kDevice;
+  }
+  return std::nullopt;
+}
+
+// Why `c` cannot be checked under Wine on this machine, or "" when it can:
+// the port its device reaches is mapped otherwise than the row expects.
+std::string wine_port_differs(const FaultCase& c) {
+  if (!c.wine_port || wine_port_mapping(c.wine_port->port) == c.wine_port->mapping) return "";
+  return std::string("the Wine prefix maps ") + c.wine_port->port + " onto " +
+         (c.wine_port->mapping == WinePort::kDevice ? "no device this user may open"
+                                                    : "a device of this machine") +
+         ", which the row does not expect";
 }
 
 // Stands, in a case's configuration, input, output and files, for the
@@ -264,11 +325,13 @@ const FaultCase kCases[] = {
      .out = open_error("color", "nodir/news.ans", "No such file or directory"),
      // DOSBox 0.74 says "path not found" of NODIR\NEWS.ANS only.
      .dos_out = open_error("color", "nodir/news.ans", "File not found"),
+     .freedos_out = open_error("color", "nodir/news.ans", "Path not found"),
      .after = {{"KORVANEX.CFG", "nodir/news.ans\r\nnews.asc"}, {"news.asc", kOldAscii}}},
     {.name = "ASCII path in a missing directory",
      .cfg = "news.ans\r\nnodir/news.asc",
      .out = open_error("ASCII", "nodir/news.asc", "No such file or directory"),
      .dos_out = open_error("ASCII", "nodir/news.asc", "File not found"),
+     .freedos_out = open_error("ASCII", "nodir/news.asc", "Path not found"),
      .after = {{"KORVANEX.CFG", "news.ans\r\nnodir/news.asc"}, {"news.ans", kNewColor}}},
     {.name = "color path is a directory",
      .cfg = kCfg,
@@ -352,6 +415,188 @@ const FaultCase kCases[] = {
      .out = socket_error("color", "news.sock"),
      .wine_out = open_error("color", "news.sock", "Invalid argument"),
      .after = {{"KORVANEX.CFG", "news.sock\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    // A device that DOS and Windows name in every directory, with any
+    // extension, is refused before a byte goes to it: a serial port is the
+    // modem line. Under Wine AUX, as COM1, is the serial port Wine maps
+    // onto this machine's; PRN, as LPT1, and LPT2 are parallel ports it
+    // maps onto none, so that Wine finds no such file. CLOCK$ is a device
+    // of DOS only, and DOSBox has neither it nor LPT2. On Linux each is an
+    // ordinary file.
+    {.name = "color path is AUX",
+     .cfg = "AUX\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_out = device_error("color", "AUX"),
+     .wine_status = 1,
+     .wine_after = Files{{"KORVANEX.CFG", "AUX\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .wine_port = WinePortUse{"com1", WinePort::kDevice},
+     .dos_out = device_error("color", "AUX"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "AUX\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .after = {{"KORVANEX.CFG", "AUX\r\nnews.asc"}, {"AUX", kNewColor}, {"news.asc", kNewAscii}}},
+    {.name = "color path is AUX.ANS",
+     .cfg = "AUX.ANS\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_out = device_error("color", "AUX.ANS"),
+     .wine_status = 1,
+     .wine_after = Files{{"KORVANEX.CFG", "AUX.ANS\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .wine_port = WinePortUse{"com1", WinePort::kDevice},
+     .dos_out = device_error("color", "AUX.ANS"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "AUX.ANS\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .after = {{"KORVANEX.CFG", "AUX.ANS\r\nnews.asc"},
+               {"AUX.ANS", kNewColor},
+               {"news.asc", kNewAscii}}},
+    {.name = "color path is COM1",
+     .cfg = "COM1\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_out = device_error("color", "COM1"),
+     .wine_status = 1,
+     .wine_after = Files{{"KORVANEX.CFG", "COM1\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .wine_port = WinePortUse{"com1", WinePort::kDevice},
+     .dos_out = device_error("color", "COM1"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "COM1\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .after = {{"KORVANEX.CFG", "COM1\r\nnews.asc"}, {"COM1", kNewColor}, {"news.asc", kNewAscii}}},
+    {.name = "color path is PRN.ANS",
+     .cfg = "PRN.ANS\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_out = open_error("color", "PRN.ANS", "No such file or directory"),
+     .wine_status = 1,
+     .wine_after = Files{{"KORVANEX.CFG", "PRN.ANS\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .wine_port = WinePortUse{"lpt1", WinePort::kNone},
+     .dos_out = device_error("color", "PRN.ANS"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "PRN.ANS\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .after = {{"KORVANEX.CFG", "PRN.ANS\r\nnews.asc"},
+               {"PRN.ANS", kNewColor},
+               {"news.asc", kNewAscii}}},
+    {.name = "color path is LPT2",
+     .cfg = "LPT2\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_out = open_error("color", "LPT2", "No such file or directory"),
+     .wine_status = 1,
+     .wine_after = Files{{"KORVANEX.CFG", "LPT2\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .wine_port = WinePortUse{"lpt2", WinePort::kNone},
+     .dos_out = device_error("color", "LPT2"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "LPT2\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .not_on_dosbox = "DOSBox 0.74 has no LPT2 device: it makes a file of that name",
+     .after = {{"KORVANEX.CFG", "LPT2\r\nnews.asc"}, {"LPT2", kNewColor}, {"news.asc", kNewAscii}}},
+    {.name = "color path is CLOCK$",
+     .cfg = "CLOCK$\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .dos_out = device_error("color", "CLOCK$"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "CLOCK$\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .not_on_dosbox = "DOSBox 0.74 has no CLOCK$ device: it makes a file of that name",
+     .after = {{"KORVANEX.CFG", "CLOCK$\r\nnews.asc"},
+               {"CLOCK$", kNewColor},
+               {"news.asc", kNewAscii}}},
+    // A device as the ASCII path is refused at its turn, after the colour
+    // bulletin is written.
+    {.name = "ASCII path is COM1.ASC",
+     .cfg = "news.ans\r\nCOM1.ASC",
+     .before = {{"news.ans", kOldColor}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_out = device_error("ASCII", "COM1.ASC"),
+     .wine_status = 1,
+     .wine_after = Files{{"KORVANEX.CFG", "news.ans\r\nCOM1.ASC"}, {"news.ans", kNewColor}},
+     .wine_port = WinePortUse{"com1", WinePort::kDevice},
+     .dos_out = device_error("ASCII", "COM1.ASC"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "news.ans\r\nCOM1.ASC"}, {"news.ans", kNewColor}},
+     .after = {{"KORVANEX.CFG", "news.ans\r\nCOM1.ASC"},
+               {"news.ans", kNewColor},
+               {"COM1.ASC", kNewAscii}}},
+    // The null device stays the way to turn a bulletin off: nothing is
+    // written, and the run goes on.
+    {.name = "color path is NUL",
+     .cfg = "NUL\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_after = Files{{"KORVANEX.CFG", "NUL\r\nnews.asc"}, {"news.asc", kNewAscii}},
+     .dos_after = Files{{"KORVANEX.CFG", "NUL\r\nnews.asc"}, {"news.asc", kNewAscii}},
+     .after = {{"KORVANEX.CFG", "NUL\r\nnews.asc"}, {"NUL", kNewColor}, {"news.asc", kNewAscii}}},
+
+    // A character DOS does not allow in a name is refused on DOS before
+    // DOS sees the path, where DOSBox would make a host file no board opens
+    // by name and FreeDOS take "*" and "?" as wildcards. Windows refuses
+    // "*" and "?" itself; "+" and ";" are letters of a Windows name, and
+    // Wine takes a ":" in its middle as one too. On Linux each is an
+    // ordinary name.
+    {.name = "color path holds a star",
+     .cfg = "*.ANS\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_out = open_error("color", "*.ANS", "Invalid argument"),
+     .wine_status = 1,
+     .wine_after = Files{{"KORVANEX.CFG", "*.ANS\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .dos_out = forbidden_name_error("color", "*.ANS"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "*.ANS\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .after = {{"KORVANEX.CFG", "*.ANS\r\nnews.asc"}, {"*.ANS", kNewColor}, {"news.asc", kNewAscii}}},
+    {.name = "color path holds a question mark",
+     .cfg = "NEWS?.ANS\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_out = open_error("color", "NEWS?.ANS", "Invalid argument"),
+     .wine_status = 1,
+     .wine_after = Files{{"KORVANEX.CFG", "NEWS?.ANS\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .dos_out = forbidden_name_error("color", "NEWS?.ANS"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "NEWS?.ANS\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .after = {{"KORVANEX.CFG", "NEWS?.ANS\r\nnews.asc"},
+               {"NEWS?.ANS", kNewColor},
+               {"news.asc", kNewAscii}}},
+    {.name = "color path holds a plus",
+     .cfg = "NE+WS.ANS\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .dos_out = forbidden_name_error("color", "NE+WS.ANS"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "NE+WS.ANS\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .after = {{"KORVANEX.CFG", "NE+WS.ANS\r\nnews.asc"},
+               {"NE+WS.ANS", kNewColor},
+               {"news.asc", kNewAscii}}},
+    {.name = "color path holds a colon in its middle",
+     .cfg = "NE:WS.ANS\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .dos_out = forbidden_name_error("color", "NE:WS.ANS"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "NE:WS.ANS\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .after = {{"KORVANEX.CFG", "NE:WS.ANS\r\nnews.asc"},
+               {"NE:WS.ANS", kNewColor},
+               {"news.asc", kNewAscii}}},
+    {.name = "ASCII path holds a semicolon",
+     .cfg = "news.ans\r\nNEWS.A;S",
+     .before = {{"news.ans", kOldColor}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .dos_out = forbidden_name_error("ASCII", "NEWS.A;S"),
+     .dos_status = 1,
+     .dos_after = Files{{"KORVANEX.CFG", "news.ans\r\nNEWS.A;S"}, {"news.ans", kNewColor}},
+     .after = {{"KORVANEX.CFG", "news.ans\r\nNEWS.A;S"},
+               {"news.ans", kNewColor},
+               {"NEWS.A;S", kNewAscii}}},
 
     // KORVANEX.CFG itself as a bulletin, by any path that leads to it:
     // refused before anything is written, so the file keeps its paths and,
@@ -596,11 +841,17 @@ const FaultCase kCases[] = {
      .after = {{"KORVANEX.CFG", "news.ans\r\n"}, {"news.ans", kNewColor}}},
     // An answer longer than a run reads: nothing is stored, and the file
     // the dialog made is removed, so the next run asks again.
+    // DOS reads a character device as its NUL: endless zero bytes under
+    // DOSBox and FreeDOS's kernel 2040, the end of the input under kernel
+    // 2042, where both answers are empty, as the dialog then stores them.
     {.name = "first run with standard input from /dev/zero",
      .cfg = std::nullopt,
      .input_file = "/dev/zero",
      .out = kColorPrompt + kColorAnswerTooLong,
      .dos_out = kColorPrompt + kDosColorAnswerTooLong,
+     .freedos_out = freedos_kernel_2040() ? kColorPrompt + kDosColorAnswerTooLong
+                                          : kPrompts + empty_path_error("color"),
+     .freedos_after = freedos_kernel_2040() ? Files{} : Files{{"KORVANEX.CFG", "\r\n"}},
      .after = {}},
     {.name = "second answer one byte longer than 64 KiB",
      .cfg = std::nullopt,
@@ -998,6 +1249,10 @@ void run_case(const FaultCase& c) {
   const RunResult result = run_korvanex(dir.path(), options);
   const std::time_t after = std::time(nullptr);
   if (place) expect_injected_at(traces.file("failing-run"), *place);
+  // Read after the run, which makes the prefix when it is not there yet.
+  if (running_under_wine()) {
+    if (const std::string why = wine_port_differs(c); !why.empty()) GTEST_SKIP() << why;
+  }
 
   EXPECT_EQ(result.status, expected_status(c));
   const std::string out = on_board(expected_out(c), dir.path());
@@ -1051,8 +1306,16 @@ TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
   if (c.unprivileged) {
     if (const std::string why = unprivileged_runs_unavailable(); !why.empty()) GTEST_SKIP() << why;
   }
-  if (running_under_dosbox()) {
+  if (running_under_dos()) {
     if (const std::string why = not_on_dos(c); !why.empty()) GTEST_SKIP() << why;
+  }
+  if (dos_machine() == DosMachine::kFreeDos &&
+      (c.unprivileged || c.readonly_board || !c.readonly.empty() || !c.unreadable.empty())) {
+    GTEST_SKIP() << "FreeDOS writes a FAT disk of its own, which keeps no permissions of this "
+                    "machine: Dos/FreeDosMachine checks DOS's own read-only attribute";
+  }
+  if (dos_machine() == DosMachine::kDosBox && c.not_on_dosbox != nullptr) {
+    GTEST_SKIP() << c.not_on_dosbox;
   }
   if (c.inject && !runner_name().empty()) {
     GTEST_SKIP() << "strace would trace " << runner_name() << ", not korvanex";
@@ -1061,7 +1324,7 @@ TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
     if (running_under_wine()) {
       GTEST_SKIP() << "a file-size limit would bind Wine's own writes to its prefix too";
     }
-    if (running_under_dosbox()) {
+    if (running_under_dos()) {
       GTEST_SKIP() << "DOSBox 0.74 takes a write past a file-size limit whole into its own "
                       "buffer and drops the failure at the close: DOS sees no full disk";
     }

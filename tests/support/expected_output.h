@@ -99,5 +99,22 @@ inline std::string socket_error(const std::string& which, const std::string& pat
 inline std::string config_itself_error(const std::string& which, const std::string& path) {
   return open_error(which, path, "it is KORVANEX.CFG itself");
 }
+// The configuration error for a bulletin whose path names a device other
+// than the null device and the console (DOS and Windows: AUX, COM1, PRN).
+inline std::string device_error(const std::string& which, const std::string& path) {
+  return open_error(which, path, "a device, not a file");
+}
+// The configuration error for a bulletin on a DOS phantom drive.
+inline std::string phantom_drive_error(const std::string& which, const std::string& path) {
+  return open_error(which, path, "a phantom drive: DOS would stop and ask for a disk");
+}
+// The configuration error for a bulletin whose name DOS does not allow.
+inline std::string forbidden_name_error(const std::string& which, const std::string& path) {
+  return open_error(which, path, "a name DOS does not allow");
+}
+// What the DOS runtime says when the heap cannot give what is asked of it.
+inline const std::string kOutOfMemory = "Error: out of memory\n";
+// What the DOS runtime says of a fault of the program's own that ends it.
+inline const std::string kInternalFault = "Error: an internal fault ended the run\n";
 // What a run that wrote both bulletins prints after any dialog.
 inline const std::string kSuccessOutput(CREDITS_PANEL);
