@@ -1,20 +1,24 @@
 /* SPDX-FileCopyrightText: 2026 The Korvanex authors
    SPDX-License-Identifier: MIT
-   KORVANEX.EXE: one 64 KiB segment holding the PSP, the code and data, the
-   BSS, the heap and the stack, in that order, behind a 32-byte MZ header
-   that DOS loads the same way as a .COM: initial CS and SS both the PSP's
-   segment (-0x10 from the load segment), IP 0x100, SP 0xFFFE, and a
-   minimum allocation that makes the segment whole, so that DOS refuses to
-   load the program rather than give it less. The link makes an ELF file;
-   cmake/Dos.cmake's objcopy takes from it the bytes DOS loads, header
-   first. */
+   KORVANEX.EXE: one segment holding the PSP, the code and data, the BSS,
+   the heap and the stack, in that order, behind a 32-byte MZ header that
+   DOS loads the same way as a .COM: initial CS and SS both the PSP's
+   segment (-0x10 from the load segment), IP 0x100, SP at the top of the
+   stack's room, and a minimum and maximum allocation that are exactly what
+   the run needs, so that DOS refuses to load the program rather than give
+   it less, and leaves the rest of its memory to whoever runs next. The
+   link makes an ELF file; cmake/Dos.cmake's objcopy takes from it the
+   bytes DOS loads, header first. */
 
 OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
-/* The stack's room below SP; the heap ends where it begins. */
+/* The rooms of the heap and the stack, from what .ci/checks/48-dos.sh
+   measures of a run's peaks under DOSBox and FreeDOS (a heap of 1.5 KiB, a
+   stack of 5 KiB): the heap with 4 KiB to spare, the stack with 3 KiB for
+   the hardware interrupts and resident programs that run on it. */
+__heap_bytes = 0x1800;
 __stack_bytes = 0x2000;
-__stack_top = 0xFFFE;
 
 SECTIONS
 {
@@ -26,8 +30,8 @@ SECTIONS
     SHORT((__image_end - (0x100 - 32) + 511) / 512) /* pages in the file */
     SHORT(0)                                        /* relocations */
     SHORT(2)                                        /* header paragraphs */
-    SHORT((0x10000 - __image_end + 15) / 16)        /* minimum allocation */
-    SHORT((0x10000 - __image_end + 15) / 16)        /* maximum allocation */
+    SHORT((__segment_end - __image_end + 15) / 16)  /* minimum allocation */
+    SHORT((__segment_end - __image_end + 15) / 16)  /* maximum allocation */
     SHORT(0xFFF0)                                   /* SS, relative */
     SHORT(__stack_top)                              /* SP */
     SHORT(0)                                        /* checksum */
@@ -68,7 +72,9 @@ SECTIONS
   }
 
   __heap_start = __bss_end;
-  __heap_limit = __stack_top + 2 - __stack_bytes;
+  __heap_limit = __heap_start + __heap_bytes;
+  __segment_end = __heap_limit + __stack_bytes;
+  __stack_top = __segment_end - 2;
 
   /* Nothing throws at run time: the unwind tables only cost room. */
   /DISCARD/ :
@@ -78,8 +84,10 @@ SECTIONS
   }
 }
 
-/* The segment's budget, checked at every link; .ci/checks/48-dos.sh
-   measures what a run takes of the heap and the stack. */
+/* The budget, checked at every link; .ci/checks/48-dos.sh measures what a
+   run takes of the heap and the stack. The memory DOS gives the run, PSP
+   included, leaves 1 KiB of 48 KiB free for the copy of the environment a
+   shell hands it and the memory control blocks of both. */
 __file_bytes = __image_end - (0x100 - 32);
 ASSERT(__file_bytes <= 48 * 1024, "KORVANEX.EXE: the file is larger than 48 KiB")
-ASSERT(__heap_start < __heap_limit, "KORVANEX.EXE: the image and its BSS leave no room for the heap")
+ASSERT(__segment_end <= 47 * 1024, "KORVANEX.EXE: a run needs more than 47 KiB of memory")

@@ -18,8 +18,8 @@ inline constexpr const char* kConfigName = "KORVANEX.CFG";
 // of megabytes on one line), and the messages of a line too long give it.
 //
 // On DOS, a path holds at most 79 characters: the 80 of a path field, its
-// terminator included. A DOS program has one 64 KiB segment for its code,
-// data and stack, which could not hold two lines of 64 KiB.
+// terminator included. A DOS program has one segment of at most 64 KiB for
+// its code, data and stack, which could not hold two lines of 64 KiB.
 inline constexpr std::size_t kDosMaxLineBytes = 79;
 // Everywhere else, far above any path a system opens, so every path is taken
 // whole.
