@@ -186,9 +186,18 @@ TEST(PanelPicture, CreditLinesSayWhatItIsItsVersionAndWhereToReadMore) {
     }
     credits += line + "\n";
   }
-  for (const char* mention : {KORVANEX_VERSION, "man korvanex", "README"}) {
+  // The help named is one every system has: the README, and on DOS the
+  // README.TXT of its zip; not the manual page, which DOS and Windows lack.
+  constexpr std::string_view kDosReadme = "README.TXT";
+  for (const std::string_view mention : {std::string_view(KORVANEX_VERSION), std::string_view("README"), kDosReadme}) {
     EXPECT_NE(credits.find(mention), std::string::npos) << mention << " missing from\n" << credits;
   }
+  bool plain_readme = false;
+  for (std::size_t at = credits.find("README"); at != std::string::npos; at = credits.find("README", at + 1)) {
+    if (credits.compare(at, kDosReadme.size(), kDosReadme) != 0) plain_readme = true;
+  }
+  EXPECT_TRUE(plain_readme) << "the README is named only as README.TXT in\n" << credits;
+  EXPECT_EQ(credits.find("man korvanex"), std::string::npos) << credits;
 }
 
 TEST(PanelPicture, TwoCreditLinesCarryOneSunEach) {
