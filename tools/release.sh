@@ -57,11 +57,12 @@ build_preset() {
 # The files of the archive of the target built in $1, whose system is $2:
 # "how source name" lines (archive_file), the name inside the archive (in
 # its folder, or at its top for a flat layout), how "copy" for the file as
-# it is or "dos-text" for a text made a DOS one (dos_text). Beside the
-# program, a Linux archive holds the manual page, a Windows one the Windows
-# notes, and both the README, the licence and the changelog; a DOS one
-# holds the DOS notes as README.TXT and the licence as LICENSE.TXT, DOS
-# texts with 8.3 names.
+# it is, "dos-text" for a text made a DOS one (dos_text) or "file-id" for
+# the description a BBS reads (file_id_diz). Beside the program, a Linux
+# archive holds the manual page, a Windows one the Windows notes, and both
+# the README, the licence and the changelog; a DOS one holds the DOS notes
+# as README.TXT, the licence as LICENSE.TXT and its description as
+# FILE_ID.DIZ, DOS texts with 8.3 names.
 archive_files() {
   local build=$1 system=$2 program format layout
   describe_system "$system"
@@ -72,6 +73,7 @@ archive_files() {
     dos)
       archive_file dos-text "$root/docs/dos.txt" README.TXT
       archive_file dos-text "$root/LICENSE" LICENSE.TXT
+      archive_file file-id "$root/docs/file_id.diz" FILE_ID.DIZ
       return 0
       ;;
     *) fail "tools/release.sh does not know what an archive for $system holds" ;;
@@ -92,25 +94,48 @@ archive_file() {
 dos_text_columns=78
 
 # Writes the UTF-8 text $1 as the DOS text $2, which a sysop reads with
-# TYPE or EDIT: CP437, with CR LF line ends. Fails, naming the line, on a
-# character CP437 lacks, a tab, a CR already there or a line wider than
-# $dos_text_columns.
+# TYPE or EDIT: CP437, with CR LF line ends. Fails, naming the line of $1
+# (or of $4, the file $1 was made from), on a character CP437 lacks, a
+# control character (a tab, a CR already there, ...) or a line wider than
+# $3 columns, $dos_text_columns unless given.
 dos_text() {
-  local from=$1 to=$2 line number=0
+  local from=$1 to=$2 columns=${3:-$dos_text_columns} name=${4:-$1} line number=0
   if ! iconv -f UTF-8 -t CP437 "$from" >"$to.cp437" 2>/dev/null; then
     while IFS= read -r line; do
       number=$((number + 1))
       iconv -f UTF-8 -t CP437 <<<"$line" >/dev/null 2>&1 ||
-        fail "$from:$number: a character CP437 lacks (or not UTF-8): $line"
+        fail "$name:$number: a character CP437 lacks (or not UTF-8): $line"
     done <"$from"
-    fail "iconv cannot convert $from to CP437"
+    fail "iconv cannot convert $name to CP437"
   fi
-  number=$(LC_ALL=C awk -v columns="$dos_text_columns" \
-    '/[\t\r]/ || length > columns { print NR; exit }' "$to.cp437")
+  number=$(LC_ALL=C awk -v columns="$columns" \
+    '/[[:cntrl:]]/ || length > columns { print NR; exit }' "$to.cp437")
   [ -z "$number" ] ||
-    fail "$from:$number: a tab, a CR or more than $dos_text_columns columns: $(sed -n "${number}p" "$from")"
+    fail "$name:$number: a control character or more than $columns columns: $(sed -n "${number}p" "$from")"
   LC_ALL=C sed 's/$/\r/' "$to.cp437" >"$to"
   rm -f "$to.cp437"
+}
+
+# FILE_ID.DIZ, the description a BBS's file area takes from an archive on
+# upload, holds at most this many lines of at most this many columns.
+diz_lines=10
+diz_columns=45
+
+# The mark in the description's source that the release fills in with its
+# version, so that no version is typed there by hand.
+diz_version_mark=@VERSION@
+
+# Writes the UTF-8 text $1 as the FILE_ID.DIZ $2: each $diz_version_mark
+# replaced by the release's version, then a DOS text of at most $diz_lines
+# lines of at most $diz_columns columns. Fails when $1 has no mark.
+file_id_diz() {
+  local from=$1 to=$2 lines
+  grep -qF "$diz_version_mark" "$from" || fail "$from has no $diz_version_mark for the version"
+  sed "s/$diz_version_mark/$version/g" "$from" >"$to.filled"
+  lines=$(wc -l <"$to.filled")
+  [ "$lines" -le "$diz_lines" ] || fail "$from has $lines lines, more than $diz_lines"
+  dos_text "$to.filled" "$to" "$diz_columns" "$from"
+  rm -f "$to.filled"
 }
 
 # Makes dist/korvanex-<version>-<platform>.<kind> from the build in $1 for
@@ -132,6 +157,7 @@ make_archive() {
         [ ! -x "$source" ] || chmod 0755 "$stage/$top/$name"
         ;;
       dos-text) dos_text "$source" "$stage/$top/$name" ;;
+      file-id) file_id_diz "$source" "$stage/$top/$name" ;;
       *) fail "archive_files gives $name the unknown way $how" ;;
     esac
   done < <(archive_files "$build" "$system")
