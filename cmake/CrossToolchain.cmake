@@ -22,6 +22,8 @@ macro(korvanex_cross_toolchain)
 
   get_filename_component(korvanex_cross_target "${CMAKE_CURRENT_LIST_FILE}" NAME_WE)
   korvanex_target_row(${korvanex_cross_target} korvanex_cross)
+  # The first of the row's emulators, when it names several.
+  string(REGEX REPLACE ",.*" "" korvanex_cross_emulator "${korvanex_cross_emulator}")
   separate_arguments(korvanex_cross_emulator UNIX_COMMAND "${korvanex_cross_emulator}")
   # A runner of the checkout's own (tools/...) by its absolute path: the
   # tests start it from their scratch directories.

@@ -12,10 +12,6 @@ if(NOT KORVANEX_DOS)
 endif()
 
 set(dos_script "${PROJECT_SOURCE_DIR}/src/dos/dos.ld")
-set_target_properties(korvanex PROPERTIES
-  OUTPUT_NAME KORVANEX
-  SUFFIX .EXE
-  LINK_DEPENDS "${dos_script}")
 # Each function and object in a section of its own, and what nothing calls
 # left out: the segment has room for little else than what the run uses.
 # The shared code's few facts of the system (the line bound, the usage)
@@ -23,31 +19,43 @@ set_target_properties(korvanex PROPERTIES
 target_compile_definitions(korvanex_core PUBLIC KORVANEX_DOS)
 # Optimised for size, after the build type's own level.
 target_compile_options(korvanex_core PUBLIC -Os -ffunction-sections -fdata-sections)
-# One segment holds the code and the data, so its write and execute
-# rights are one; DOS has no use for a build ID.
-target_link_options(korvanex PRIVATE
-  -nostdlib -static
-  "-Wl,-T,${dos_script}"
-  -Wl,--gc-sections
-  -Wl,--no-warn-rwx-segments -Wl,--build-id=none
-  "-Wl,-Map,${PROJECT_BINARY_DIR}/KORVANEX.map")
-# The runtime and the shared code meet only at link time, in both
-# directions (operator new reports through the messages).
-target_link_libraries(korvanex PRIVATE -Wl,--start-group korvanex_core -Wl,--end-group)
-# The link makes an ELF file, which objcopy turns into the bytes DOS loads,
-# in place. Written by ld itself, those bytes would miss what ld does only
-# for ELF: dropping the sections nothing uses (the templates' own bytes
-# among them), and resolving a reference to an inline function's static
-# data (the digit pairs of std::to_string) whose copy it dropped for
-# another object's, which it left as 0.
-add_custom_command(TARGET korvanex POST_BUILD
-  COMMAND "${CMAKE_OBJCOPY}" -O binary "$<TARGET_FILE:korvanex>" "$<TARGET_FILE:korvanex>"
-  VERBATIM)
+
+# Makes the executable target <target> the DOS program <name>.EXE, linked
+# as KORVANEX.EXE is, with its link map <name>.map beside it.
+function(korvanex_dos_program target name)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${name}
+    SUFFIX .EXE
+    LINK_DEPENDS "${dos_script}")
+  # One segment holds the code and the data, so its write and execute
+  # rights are one; DOS has no use for a build ID.
+  target_link_options(${target} PRIVATE
+    -nostdlib -static
+    "-Wl,-T,${dos_script}"
+    -Wl,--gc-sections
+    -Wl,--no-warn-rwx-segments -Wl,--build-id=none
+    "-Wl,-Map,${PROJECT_BINARY_DIR}/${name}.map")
+  # The runtime and the shared code meet only at link time, in both
+  # directions (operator new reports through the messages).
+  target_link_libraries(${target} PRIVATE -Wl,--start-group korvanex_core -Wl,--end-group)
+  # The link makes an ELF file, which objcopy turns into the bytes DOS
+  # loads, in place. Written by ld itself, those bytes would miss what ld
+  # does only for ELF: dropping the sections nothing uses (the templates'
+  # own bytes among them), and resolving a reference to an inline
+  # function's static data (the digit pairs of std::to_string) whose copy
+  # it dropped for another object's, which it left as 0.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_OBJCOPY}" -O binary "$<TARGET_FILE:${target}>" "$<TARGET_FILE:${target}>"
+    VERBATIM)
+endfunction()
+
+korvanex_dos_program(korvanex KORVANEX)
 
 # The DOS tools of the checks and the tests, each a .COM program beside
 # KORVANEX.EXE, assembled from one file of tests/dos/: PROBE.COM measures a
 # run's use of the segment, FAULTS.COM gives the next program a fault that
-# DOSBox never gives, KEYS.COM types its answers at the console.
+# DOSBox never gives, KEYS.COM types its answers at the console, HOLD.COM
+# holds a file open for the next program, for SHARE to refuse it.
 function(dos_com_tool name source)
   set(com "${PROJECT_BINARY_DIR}/${name}.COM")
   set(from "${PROJECT_SOURCE_DIR}/tests/dos/${source}")
@@ -63,3 +71,13 @@ endfunction()
 dos_com_tool(PROBE segment_probe.S)
 dos_com_tool(FAULTS fault_injector.S)
 dos_com_tool(KEYS type_keys.S)
+dos_com_tool(HOLD hold_file.S)
+
+# RUNFAULT.EXE (tests/dos/runtime_faults.cc): the DOS runtime of
+# KORVANEX.EXE, linked the same way, with a main that ends the run through
+# one of the runtime's failure exits, for the DOS tests.
+add_executable(korvanex_runtime_faults "${PROJECT_SOURCE_DIR}/tests/dos/runtime_faults.cc")
+korvanex_dos_program(korvanex_runtime_faults RUNFAULT)
+# LEAVE.COM (tests/dos/leave_memory.S) leaves the next program only the
+# conventional memory a test asks for.
+dos_com_tool(LEAVE leave_memory.S)

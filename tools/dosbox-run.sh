@@ -8,6 +8,7 @@
 # so the test suite starts KORVANEX.EXE through it.
 #
 #   tools/dosbox-run.sh <program.exe> [argument]...
+#   tools/dosbox-run.sh --available      status 0 when a run can be made here
 #
 # DOSBox runs headless (SDL's dummy video driver) from a configuration made
 # for the run, in a private directory that is drive D: and holds the
@@ -15,16 +16,19 @@
 # standard output and standard error are thrown away. Standard input
 # reaches the program as a file redirected with "<": a character device
 # (/dev/zero, a terminal) as DOS's NUL, which reads as endless zeros, and a
-# closed one as an empty file; with $KORVANEX_DOSBOX_INPUT=console it is not
+# closed one as an empty file; with $KORVANEX_DOS_INPUT=console it is not
 # redirected, and the program reads the keys that the program of
-# $KORVANEX_DOSBOX_FIRST (the DOS build's KEYS.COM) typed. DOSBox itself always exits 0, so the batch
-# file carries the ERRORLEVEL out in a file, through GOTO labels: a
-# redirection on an "IF ERRORLEVEL" line happens even when the IF is false.
-# $KORVANEX_DOSBOX_FILE_SIZE_LIMIT, when set, is the largest file in bytes
-# DOSBox may write. $KORVANEX_DOSBOX_FLOPPY, when set, is a floppy image
+# $KORVANEX_DOS_FIRST (the DOS build's KEYS.COM) typed. DOSBox itself
+# always exits 0, so the batch file carries the ERRORLEVEL out in a file,
+# through GOTO labels: a redirection on an "IF ERRORLEVEL" line happens
+# even when the IF is false.
+# $KORVANEX_DOS_AFTER, when set, is DOS command lines, one a line, run
+# once the program's ERRORLEVEL is saved, in the same session.
+# $KORVANEX_DOS_FILE_SIZE_LIMIT, when set, is the largest file in bytes
+# DOSBox may write. $KORVANEX_DOS_FLOPPY, when set, is a floppy image
 # (a FAT file system of a floppy's size) that DOSBox's own FAT driver
 # mounts as drive A:, whose free space is the image's, so a run can meet a
-# full disk there. $KORVANEX_DOSBOX_FIRST, when set, is a DOS program of
+# full disk there. $KORVANEX_DOS_FIRST, when set, is a DOS program of
 # this machine and its arguments, run first in the same session: the
 # DOS build's FAULTS.COM, which gives the next program a fault that DOSBox
 # itself never gives.
@@ -34,6 +38,13 @@
 set -u
 
 me=${0##*/}
+# --available alone ends at once: status 0 when DOSBox is there, else 125
+# and the reason on standard error.
+if [ "${1:-}" = --available ]; then
+  command -v dosbox >/dev/null 2>&1 && exit 0
+  echo "$me: no dosbox on this machine (Debian's dosbox)" >&2
+  exit 125
+fi
 if [ $# -lt 1 ]; then
   echo "usage: $me <program.exe> [argument]..." >&2
   exit 2
@@ -48,7 +59,7 @@ fi
 own=$(mktemp -d) || exit 2
 trap 'rm -rf "$own"' EXIT
 cp "$program" "$own/PROGRAM.EXE" || exit 2
-first=${KORVANEX_DOSBOX_FIRST:-}
+first=${KORVANEX_DOS_FIRST:-}
 if [ -n "$first" ]; then
   first_program=${first%% *}
   cp "$first_program" "$own/FIRST.COM" || exit 2
@@ -56,7 +67,7 @@ if [ -n "$first" ]; then
 fi
 
 # Standard input, as DOS will read it.
-if [ "${KORVANEX_DOSBOX_INPUT:-}" = console ]; then
+if [ "${KORVANEX_DOS_INPUT:-}" = console ]; then
   input=
 elif ! { : <&0; } 2>/dev/null; then
   : >"$own/IN.TXT"
@@ -84,7 +95,10 @@ fi
     printf ':L%d\r\nECHO %d >D:\\STATUS.TXT\r\nGOTO END\r\n' "$level" "$level"
     level=$((level + 1))
   done
-  printf ':END\r\nEXIT\r\n'
+  printf ':END\r\n'
+  [ -z "${KORVANEX_DOS_AFTER:-}" ] ||
+    printf '%s\n' "$KORVANEX_DOS_AFTER" | while IFS= read -r line; do printf '%s\r\n' "$line"; done
+  printf 'EXIT\r\n'
 } >"$own/RUN.BAT"
 
 cat >"$own/dosbox.conf" <<CONF
@@ -104,15 +118,15 @@ tandy=off
 [autoexec]
 MOUNT C "$PWD"
 MOUNT D "$own"
-${KORVANEX_DOSBOX_FLOPPY:+IMGMOUNT A "$KORVANEX_DOSBOX_FLOPPY" -t floppy}
+${KORVANEX_DOS_FLOPPY:+IMGMOUNT A "$KORVANEX_DOS_FLOPPY" -t floppy}
 D:\\RUN.BAT
 CONF
 
 # A file-size limit for DOSBox alone, when the caller asks for one; a write
 # past it then fails instead of killing DOSBox.
 limit=
-if [ -n "${KORVANEX_DOSBOX_FILE_SIZE_LIMIT:-}" ]; then
-  limit="--fsize=${KORVANEX_DOSBOX_FILE_SIZE_LIMIT}"
+if [ -n "${KORVANEX_DOS_FILE_SIZE_LIMIT:-}" ]; then
+  limit="--fsize=${KORVANEX_DOS_FILE_SIZE_LIMIT}"
   trap '' XFSZ
 fi
 

@@ -45,8 +45,9 @@ cache_value() {
 # machine of the target's row, and for 32-bit ARM built for no newer
 # architecture than the row gives after its "/".
 check_elf() {
-  local bin=$1 readelf format=${machine%%/*} cpu_arch=""
-  [[ "$machine" != */* ]] || cpu_arch=${machine#*/}
+  local bin=$1 readelf format cpu_arch
+  split_machine
+  format=$machine_format cpu_arch=$machine_arch
   readelf=$(cache_value "$2" CMAKE_READELF)
   local found
   found=$("$readelf" -h "$bin" | sed -n 's/^ *Machine: *//p')
@@ -168,20 +169,31 @@ for target in "$@"; do
     mz) check_mz "$bin" ;;
   esac
 
-  runner=$(cache_value "$build" CMAKE_CROSSCOMPILING_EMULATOR)
-  [ -n "$runner" ] || fail "the toolchain of ${target} names no emulator"
+  toolchain_runner=$(cache_value "$build" CMAKE_CROSSCOMPILING_EMULATOR)
+  [ -n "$toolchain_runner" ] || fail "the toolchain of ${target} names no emulator"
   if [ -x "${build}/tests/korvanex_unit_tests" ]; then
-    echo "-- unit tests of ${target} under ${runner}"
+    echo "-- unit tests of ${target} under ${toolchain_runner}"
     ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(preset_jobs test)"
   fi
 
   build_native_runner
-  case "$runner" in
-    wine | wine\ *)
-      setup_wine
-      wine cmd /c exit >/dev/null 2>&1 || fail "Wine cannot run a program in ${WINEPREFIX}"
-      ;;
-  esac
-  echo "-- the test suite against ${target}'s ${program} under ${runner}"
-  KORVANEX_BIN="$bin" KORVANEX_RUNNER="$runner" "$native_runner"
+  mapfile -t runners < <(target_emulators)
+  for runner in "${runners[@]}"; do
+    # A runner of the checkout's own says whether this machine can run it
+    # (FreeDOS's files are the project's shared ones): in CI it must, and
+    # elsewhere the suite under it is skipped with the reason.
+    if [[ "$runner" == "$korvanex_root"/tools/* ]] && ! why=$(${runner%% *} --available 2>&1); then
+      [ "${CI:-}" != true ] || fail "CI cannot run the suite under ${runner}: ${why}"
+      echo "-- the test suite against ${target}'s ${program} under ${runner} skips: ${why}"
+      continue
+    fi
+    case "$runner" in
+      wine | wine\ *)
+        setup_wine
+        wine cmd /c exit >/dev/null 2>&1 || fail "Wine cannot run a program in ${WINEPREFIX}"
+        ;;
+    esac
+    echo "-- the test suite against ${target}'s ${program} under ${runner}"
+    KORVANEX_BIN="$bin" KORVANEX_RUNNER="$runner" "$native_runner"
+  done
 done

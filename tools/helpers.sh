@@ -106,6 +106,20 @@ read_target() {
   IFS='|' read -r "${names[@]}" target_extra <<<"$1"
 }
 
+# Sets machine_format, what the format check of the target whose row was
+# read last must report (readelf's machine, objdump's PE format, file's
+# words), and machine_arch, the newest ARM architecture its code may use or
+# "" when the machine column names none: only a "/" followed by an ARM
+# architecture ("ARM/v6") splits the column, since a machine's own name may
+# hold a "/" ("IBM S/390").
+split_machine() {
+  machine_format=$machine machine_arch=""
+  if [[ "$machine" =~ ^(.*)/(v[0-9][0-9A-Z-]*)$ ]]; then
+    # shellcheck disable=SC2034 # read by the callers
+    machine_format=${BASH_REMATCH[1]} machine_arch=${BASH_REMATCH[2]}
+  fi
+}
+
 # Sets program, the file name of korvanex built for the system $1 (a value
 # of the system column); format, how that file's headers are read: elf
 # (readelf), pe (objdump) or mz (file: Debian's objdump does not know a DOS
@@ -131,6 +145,21 @@ describe_target() {
   [ -n "$row" ] || fail "no target $1 in tools/targets.txt"
   read_target "$row"
   describe_system "$system"
+}
+
+# The emulators of the target whose row was read last (read_target), one
+# command a line: the emulator column split at ",", a runner of a checkout's
+# own (tools/...) by its absolute path in the checkout $1 (this one when not
+# given), since the tests start it from their scratch directories.
+target_emulators() {
+  local root=${1:-$korvanex_root} command
+  local -a commands
+  IFS=, read -ra commands <<<"$emulator"
+  for command in "${commands[@]}"; do
+    command=$(sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$command")
+    [[ "$command" != tools/* ]] || command="$root/$command"
+    echo "$command"
+  done
 }
 
 # The CI check that runs the test suite against the target whose row was
@@ -159,6 +188,18 @@ suite_targets() {
   while IFS= read -r row; do
     read_target "$row"
     [ "$(target_suite_check)" != "$check" ] || echo "$preset"
+  done < <(target_rows)
+}
+
+# The targets of the system $1 (a value of the system column), one preset a
+# line, in the order of the table.
+system_targets() {
+  local row wanted=$1
+  # shellcheck disable=SC2046 # the names of the columns
+  local $(target_columns) target_extra
+  while IFS= read -r row; do
+    read_target "$row"
+    [ "$system" != "$wanted" ] || echo "$preset"
   done < <(target_rows)
 }
 

@@ -9,8 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
 
+# The DOS layer, DOS's own sources and the DOS test programs are compiled
+# by the DOS toolchain only, with the i686 C library's headers: their
+# compile commands are those of the DOS build, the first DOS target of the
+# table, whose toolchain its row names.
+dos_target=$(system_targets dos | head -n 1)
+[ -n "$dos_target" ] || fail "tools/targets.txt has no DOS target"
+describe_target "$dos_target"
+# shellcheck disable=SC2086 # a list of package names
 need_packages clang-tidy cppcheck g++ clang libclang-rt-14-dev cmake make \
-  libgtest-dev findutils g++-i686-linux-gnu
+  libgtest-dev findutils $packages
 
 # clang-tidy needs the compile commands of the test build and of the fuzz
 # target's clang build, and their generated sources, to see each file as
@@ -19,11 +27,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 scratch_build test "$scratch/test"
 scratch_build fuzz "$scratch/fuzz" config_fuzzer
-# The DOS layer and DOS's own sources are compiled by the DOS toolchain
-# only, with the i686 C library's headers: their compile commands are the
-# DOS build's.
-scratch_build dos-i386 "$scratch/dos"
-dos_sources=(src/dos/*.cc src/run/system_reason_dos.cc)
+scratch_build "$dos_target" "$scratch/dos"
+dos_sources=(src/dos/*.cc src/run/system_reason_dos.cc tests/dos/*.cc)
 
 # As many analyses at once as the builds run jobs, whatever the machine.
 jobs=$(preset_jobs build)
@@ -49,7 +54,7 @@ printf '%s\0' "${dos_sources[@]}" |
 # to branches that count as cognitive complexity, and a test table built at
 # start-up may throw only where the runner would stop anyway.
 echo "-- clang-tidy: tests/"
-find tests -name '*.cc' -not -path 'tests/fuzz/*' -print0 | sort -z |
+find tests -name '*.cc' -not -path 'tests/fuzz/*' -not -path 'tests/dos/*' -print0 | sort -z |
   xargs -0 -n 1 -P "$jobs" clang-tidy --quiet -p "$scratch/test" \
     --config-file=tools/clang-tidy.yaml \
     --checks=-readability-function-cognitive-complexity,-cert-err58-cpp || status=1

@@ -203,7 +203,7 @@ check_hardening() {
 # line, in the order tar and zip list them.
 archive_contents() {
   case "$1" in
-    dos) printf '%s\n' KORVANEX.EXE LICENSE.TXT README.TXT ;;
+    dos) printf '%s\n' FILE_ID.DIZ KORVANEX.EXE LICENSE.TXT README.TXT ;;
     linux)
       printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
         "$folder/README.md" "$folder/korvanex" "$folder/korvanex.1"
@@ -212,7 +212,6 @@ archive_contents() {
       printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
         "$folder/README.md" "$folder/docs/" "$folder/docs/windows.md" "$folder/korvanex.exe"
       ;;
-    dos) printf '%s\n' KORVANEX.EXE LICENSE.TXT ;;
     *) fail "60-release.sh does not know what an archive for $1 holds" ;;
   esac
 }
@@ -258,12 +257,19 @@ check_archive() {
     # Debian's objdump does not know an MZ program; file does.
     mz) found=$(file -b "$work/program") ;;
   esac
-  [ "$found" = "${machine%%/*}" ] ||
-    fail "the program of ${file##*/} is for ${found}, not ${machine%%/*}"
+  split_machine
+  [ "$found" = "$machine_format" ] ||
+    fail "the program of ${file##*/} is for ${found}, not ${machine_format}"
   if [ "$system" = dos ]; then
     check_dos_text "$file" "$kind" README.TXT "$first/docs/dos.txt"
     check_dos_text "$file" "$kind" LICENSE.TXT "$first/LICENSE"
-    check_dos_run "$work/program" "$emulator" "$emulated"
+    check_file_id "$file" "$kind"
+    # shellcheck disable=SC2086 # a list of package names
+    need_packages $emulated
+    local runner
+    while IFS= read -r runner; do
+      check_dos_run "$work/program" "$runner"
+    done < <(target_emulators "$first")
   fi
   [ "$debian" != - ] || return 0
   deb="$dist/korvanex_${version}_${debian}.deb"
@@ -274,39 +280,58 @@ check_archive() {
 }
 
 # The member $3 of the archive $1 of the kind $2 is the UTF-8 text $4 as
-# DOS's TYPE and EDIT read it: CP437, every line ended by CR LF, none wider
-# than 78 columns.
+# DOS's TYPE and EDIT read it: CP437, every line ended by CR LF, no other
+# control byte (0x00 to 0x1F, 0x7F), none wider than $5 columns, 78 unless
+# given. The text is left in $work/<member>.dos.
 check_dos_text() {
-  local file=$1 kind=$2 member=$3 source=$4 text="$work/${3}.dos"
+  local file=$1 kind=$2 member=$3 source=$4 columns=${5:-78} text="$work/${3}.dos"
   archive_member "$file" "$kind" "$member" >"$text"
   [ -s "$text" ] || fail "$member of ${file##*/} is empty"
   [ "$(tail -c 2 "$text" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
     fail "$member of ${file##*/} does not end with CR LF"
-  LC_ALL=C awk -v name="$member" '!/\r$/ { print name ":" NR ": no CR LF"; bad = 1 }
+  LC_ALL=C awk -v name="$member" -v columns="$columns" '!/\r$/ { print name ":" NR ": no CR LF"; bad = 1 }
     { sub(/\r$/, "") } /\r/ { print name ":" NR ": a CR inside"; bad = 1 }
-    length > 78 { print name ":" NR ": more than 78 columns"; bad = 1 }
+    length > columns { print name ":" NR ": more than " columns " columns"; bad = 1 }
     END { exit bad }' "$text" >&2 ||
     fail "$member of ${file##*/} is no DOS text"
+  [ "$(LC_ALL=C tr -d '\r\n\040-\176\200-\377' <"$text" | wc -c)" -eq 0 ] ||
+    fail "$member of ${file##*/} holds a control byte other than CR and LF"
   cmp <(iconv -f CP437 -t UTF-8 "$text" | sed 's/\r$//') "$source" ||
     fail "$member of ${file##*/}, read as CP437, is not ${source##*/}"
 }
 
-# The DOS program $1 runs once under the emulator $2 (from the emulated
-# packages $3) as a board's run does: in a fresh directory, which DOS sees
-# as drive C:, on the example KORVANEX.CFG, with NUL as its input, it ends
-# with ERRORLEVEL 0, prints the panel and writes both bulletins, which with
-# the golden stamp in place of their own are the golden bulletins.
+# The FILE_ID.DIZ of the DOS archive $1 of the kind $2, the description a
+# BBS's file area takes from it on upload: a DOS text of at most 10 lines
+# of at most 45 columns, whose every version is the release's, and which is
+# docs/file_id.diz with its @VERSION@ filled in with that version, the
+# source itself typing no version.
+check_file_id() {
+  local file=$1 kind=$2 source="$first/docs/file_id.diz" filled="$work/file_id.diz" versions lines
+  grep -qF @VERSION@ "$source" || fail "docs/file_id.diz has no @VERSION@ for the release's version"
+  ! grep -Eq '[0-9]+\.[0-9]+\.[0-9]+' "$source" || fail "docs/file_id.diz types a version by hand"
+  versions=$(archive_member "$file" "$kind" FILE_ID.DIZ | { LC_ALL=C grep -aEo '[0-9]+\.[0-9]+\.[0-9]+' || true; } | sort -u)
+  [ "$versions" = "$version" ] ||
+    fail "FILE_ID.DIZ of ${file##*/} gives the versions \"${versions//$'\n'/ }\", not $version alone"
+  sed "s/@VERSION@/$version/g" "$source" >"$filled"
+  check_dos_text "$file" "$kind" FILE_ID.DIZ "$filled" 45
+  lines=$(wc -l <"$work/FILE_ID.DIZ.dos")
+  [ "$lines" -le 10 ] || fail "FILE_ID.DIZ of ${file##*/} has $lines lines, more than 10"
+  echo "60-release: FILE_ID.DIZ of ${file##*/} is $lines DOS lines of at most 45 columns, for version $version"
+}
+
+# The DOS program $1 runs once under the emulator $2 (a command of the
+# emulator column, a script of the released checkout by its path) as a
+# board's run does: in a fresh directory, which DOS sees as drive C:, on
+# the example KORVANEX.CFG, with NUL as its input, it ends with ERRORLEVEL
+# 0, prints the panel and writes both bulletins, which with the golden
+# stamp in place of their own are the golden bulletins.
 check_dos_run() {
   local program=$1 where="$work/dos-run" status=0 bulletin extension golden golden_stamp stamped
   local -a runner
-  # shellcheck disable=SC2086 # a list of package names
-  need_packages $3
-  # The emulator's command, a script of the released checkout when its
-  # name has a directory.
   read -ra runner <<<"$2"
-  [[ "${runner[0]}" != */* ]] || runner[0]="$first/${runner[0]}"
   golden_stamp=$(sed -n 's/^golden\.stamp //p' "$first/tests/golden/layout.txt")
   [ -n "$golden_stamp" ] || fail "tests/golden/layout.txt gives no golden.stamp"
+  rm -rf "$where"
   mkdir "$where"
   example_config "$where"
   (cd "$where" && "${runner[@]}" "$program" </dev/null >"$work/dos-run.out") || status=$?

@@ -8,14 +8,16 @@
 #   FAULTS <where><fault>
 #
 # where, one letter:
-#   O  an open or create (AH=3Ch, 3Dh, 5Bh) of a path on drive A:, the
-#      drive that has the fault;
+#   O  an open for writing or a create (AH=3Ch, 3Dh with AL=1 or 2, 5Bh)
+#      of a path on drive A:, the drive that has the fault, where a
+#      bulletin is written (a look at it, opened for reading, goes on);
 #   W  a write of some bytes to a file (AH=40h, handle 5 or more, CX > 0);
+#   R  a read of some bytes from a file (AH=3Fh, handle 5 or more, CX > 0);
 #   M  every read of the clock, which runs across midnight: the first date
 #      (AH=2Ah) is Thursday 2026-06-04, every later one Friday 2026-06-05,
 #      and every time (AH=2Ch) 00:00:00.00. A program that read the date and
 #      then the time only once would pair the old day with midnight.
-# fault, for O and W:
+# fault, for O, W and R:
 #   Cx  a critical error of code x (one hexadecimal digit: 0 a disk that is
 #       write-protected, 2 a drive that is not ready), raised through the
 #       program's int 24h as DOS raises it; when the handler answers
@@ -42,6 +44,7 @@ code:   .byte   0
 armed:  .byte   1
 dates:  .byte   0
 old21:  .word   0, 0
+shell_psp: .word 0
 
 # The int 21h handler. DS, ES and the registers are the caller's.
 hook:
@@ -51,13 +54,17 @@ hook:
         je      pass
         cmpb    $'W', %cs:where
         je      is_write
-# O: an open or create of a path that starts with "A:".
+        cmpb    $'R', %cs:where
+        je      is_read
+# O: an open for writing or a create of a path that starts with "A:".
         cmpb    $0x3C, %ah
         je      1f
-        cmpb    $0x3D, %ah
-        je      1f
         cmpb    $0x5B, %ah
+        je      1f
+        cmpb    $0x3D, %ah
         jne     pass
+        testb   $3, %al
+        jz      pass
 1:      pushw   %bx
         movw    %dx, %bx
         movb    (%bx), %bl
@@ -69,14 +76,21 @@ hook:
 2:      popw    %bx
         jne     pass
         jmp     fire
+# R: a read of some bytes from a file.
+is_read:
+        cmpb    $0x3F, %ah
+        jne     pass
+        jmp     1f
 # W: a write of some bytes to a file.
 is_write:
         cmpb    $0x40, %ah
         jne     pass
-        cmpw    $5, %bx
+1:      cmpw    $5, %bx
         jb      pass
         jcxz    pass
 fire:
+        call    from_shell
+        je      pass
         movb    $0, %cs:armed
         cmpb    $'B', %cs:kind
         je      ctrl_break
@@ -136,6 +150,22 @@ clock:
         movb    $5, %al
         iretw
 
+# Sets ZF when the call comes from the shell that started this program,
+# not from the next program: a shell of its own, as FreeDOS's COMMAND.COM
+# is, opens, reads and writes files too (the batch file, the PATH), and a
+# fault is the next program's alone. The registers and DS stay as they
+# were.
+from_shell:
+        pushw   %ax
+        pushw   %bx
+        movb    $0x62, %ah
+        pushfw
+        lcallw  *%cs:old21
+        cmpw    %cs:shell_psp, %bx
+        popw    %bx
+        popw    %ax
+        ret
+
 # The resident part ends here; what follows runs once.
 resident_end:
 
@@ -153,6 +183,9 @@ install:
         movb    %al, kind
         call    read_hex
         movb    %dl, code
+        # The shell's PSP, this program's parent (offset 16h of its PSP).
+        movw    0x16, %ax
+        movw    %ax, shell_psp
         movw    $0x3521, %ax
         int     $0x21
         movw    %bx, old21

@@ -40,7 +40,7 @@ bool read_some(int fd, std::string& text, int seconds) {
 // waits for "=>" before it answers (expect, `korvanex | tee log`) needs: the
 // answers here are only written once their prompt has come through.
 TEST(FirstRun, PromptsReachAPipeBeforeAnyAnswerIsRead) {
-  if (running_under_dosbox()) {
+  if (running_under_dos()) {
     GTEST_SKIP() << "DOS has no pipes: the runner hands DOS its input as a file";
   }
   ScratchDir dir;

@@ -1,11 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// What only DOS has, end to end under DOSBox: drive-letter paths with
-// backslashes, names cut to 8.3, DOS's own bound of 79 characters a line, a
-// full disk, the first run at the console, and the faults of a real DOS
-// machine that DOSBox never gives (a drive that is not ready, Ctrl-Break,
-// midnight). Every run is KORVANEX.EXE under tools/dosbox-run.sh, which
-// makes the scratch directory drive C:; elsewhere these tests skip.
+// What only DOS has, end to end under DOSBox and FreeDOS: drive-letter
+// paths with backslashes, names cut to 8.3, DOS's own bound of 79
+// characters a line, a full disk, the first run at the console, the faults
+// of a real DOS machine that DOSBox never gives (a drive that is not ready,
+// Ctrl-Break, midnight), the runtime's own failure exits, the memory a run
+// needs, and what only a real kernel on qemu's machine shows: an empty or
+// write-protected floppy drive, the phantom drive B:, the serial port
+// behind AUX, SHARE, attributes and the text screen. Every run is
+// KORVANEX.EXE under a DOS runner of tools/targets.txt, which makes the
+// scratch directory drive C:; elsewhere these tests skip.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "screen_model.h"
 #include "expected_output.h"
 #include "golden_bulletins.h"
 #include "korvanex_process.h"
@@ -146,8 +151,8 @@ void PrintTo(const DosCase& c, std::ostream* os) { *os << c.name; }
 class DosPaths : public testing::TestWithParam<DosCase> {};
 
 TEST_P(DosPaths, EndInTheRightFilesAndOneClearMessage) {
-  if (!running_under_dosbox()) {
-    GTEST_SKIP() << "drive letters and 8.3 names are DOS's: run under tools/dosbox-run.sh";
+  if (!running_under_dos()) {
+    GTEST_SKIP() << "drive letters and 8.3 names are DOS's: run under a DOS runner";
   }
   const DosCase& c = GetParam();
   ScratchDir dir;
@@ -193,13 +198,13 @@ bool mtools(std::vector<std::string> words) {
 }
 
 // A full disk as DOS itself sees it: a 160 KiB floppy image with 1 KiB
-// free, which DOSBox's own FAT driver mounts as A:. DOS takes the part of
-// the color bulletin that fits and no more, and the run fails on it with
-// DOS's reason, before the ASCII bulletin.
+// free, which DOSBox's own FAT driver mounts as A: and FreeDOS, booted
+// from A:, finds in its second floppy drive, B:. DOS takes the part of the
+// color bulletin that fits and no more, and the run fails on it with DOS's
+// reason, before the ASCII bulletin.
 TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
-  if (!running_under_dosbox()) {
-    GTEST_SKIP() << "a floppy image as A: is DOSBox's: run under tools/dosbox-run.sh";
-  }
+  if (!running_under_dos()) GTEST_SKIP() << "a floppy image is DOS's: run under a DOS runner";
+  const std::string drive = dos_machine() == DosMachine::kFreeDos ? "B:" : "A:";
   ScratchDir floppy;
   const std::string image = floppy.file("A.IMG");
   // 320 sectors of 512 bytes, less the boot sector, two FATs of one sector
@@ -211,22 +216,22 @@ TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
   ASSERT_TRUE(mtools({"mcopy", "-i", image, floppy.file("FILLER.BIN"), "::FILLER.BIN"}));
 
   ScratchDir dir;
-  const std::string cfg = "A:\\NEWS.ANS\r\nC:\\NEWS.ASC\r\n";
+  const std::string cfg = drive + "\\NEWS.ANS\r\nC:\\NEWS.ASC\r\n";
   dir.write("KORVANEX.CFG", cfg);
   RunOptions options;
-  options.env = {"KORVANEX_DOSBOX_FLOPPY=" + image};
+  options.env = {"KORVANEX_DOS_FLOPPY=" + image};
   const std::time_t before = std::time(nullptr);
   const RunResult result = run_korvanex(dir.path(), options);
   const std::time_t after = std::time(nullptr);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "Error writing A:\\NEWS.ANS: Insufficient disk space\n");
+  EXPECT_EQ(result.out, "Error writing " + drive + "\\NEWS.ANS: Insufficient disk space\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(dir.files(), (Files{{"KORVANEX.CFG", cfg}}));
 
   // What the image holds of the bulletin: its first kFree bytes, stamped
   // with the run's time.
   ASSERT_TRUE(mtools({"mcopy", "-n", "-i", image, "::NEWS.ANS", floppy.file("BACK.ANS")}))
-      << "A:\\NEWS.ANS is not on the image";
+      << drive << "\\NEWS.ANS is not on the image";
   const std::string back = read_file(floppy.file("BACK.ANS"));
   ASSERT_EQ(back.size(), kFree);
   const std::string stamp = stamp_where_golden_has_it(GOLDEN_COLOR_BULLETIN, back);
@@ -239,8 +244,8 @@ TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
 // the keyboard's buffer, and the run reads them from the console, where DOS
 // hands over a line at a time.
 TEST(DosConsole, FirstRunTakesTheAnswersTypedAtTheKeyboard) {
-  if (!running_under_dosbox()) {
-    GTEST_SKIP() << "KEYS.COM types at DOSBox's console: run under tools/dosbox-run.sh";
+  if (!running_under_dos()) {
+    GTEST_SKIP() << "KEYS.COM types at DOS's console: run under a DOS runner";
   }
   const std::string keys = dos_tool("KEYS.COM");
   ASSERT_TRUE(std::filesystem::is_regular_file(keys))
@@ -248,8 +253,8 @@ TEST(DosConsole, FirstRunTakesTheAnswersTypedAtTheKeyboard) {
   ScratchDir dir;
   RunOptions options;
   // ~ is the Enter key; the keyboard's buffer holds 15 keys.
-  options.env = {"KORVANEX_DOSBOX_INPUT=console",
-                 "KORVANEX_DOSBOX_FIRST=" + keys + " A.ANS~A.ASC~"};
+  options.env = {"KORVANEX_DOS_INPUT=console",
+                 "KORVANEX_DOS_FIRST=" + keys + " A.ANS~A.ASC~"};
   const std::time_t before = std::time(nullptr);
   const RunResult result = run_korvanex(dir.path(), options);
   const std::time_t after = std::time(nullptr);
@@ -313,6 +318,27 @@ const DosFaultCase kFaultCases[] = {
      .cfg = "A:\\NEWS.ANS\r\nNEWS.ASC\r\n",
      .status = 1,
      .out = open_error("color", "A:\\NEWS.ANS", "DOS error 153")},
+    {.name = "access denied at the color bulletin's open",
+     .fault = "OE05",
+     .cfg = "A:\\NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 1,
+     .out = open_error("color", "A:\\NEWS.ANS", "Access denied")},
+    {.name = "insufficient memory at the color bulletin's open",
+     .fault = "OE08",
+     .cfg = "A:\\NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 1,
+     .out = open_error("color", "A:\\NEWS.ANS", "Insufficient memory")},
+    // A read of KORVANEX.CFG that fails ends the run before any bulletin.
+    {.name = "a drive that is not ready while KORVANEX.CFG is read",
+     .fault = "RC2",
+     .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 1,
+     .out = "Error reading KORVANEX.CFG: Drive not ready\n"},
+    {.name = "a read fault while KORVANEX.CFG is read",
+     .fault = "RE1E",
+     .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 1,
+     .out = "Error reading KORVANEX.CFG: Read fault\n"},
     // Ctrl-Break ends the run at once with ERRORLEVEL 1 and no word: a
     // batch file never takes a broken run for one that wrote both.
     {.name = "Ctrl-Break while the color bulletin is written",
@@ -344,8 +370,8 @@ void PrintTo(const DosFaultCase& c, std::ostream* os) { *os << c.name; }
 class DosFaults : public testing::TestWithParam<DosFaultCase> {};
 
 TEST_P(DosFaults, EndTheRunAsDosWould) {
-  if (!running_under_dosbox()) {
-    GTEST_SKIP() << "FAULTS.COM gives DOS's faults under DOSBox: run under tools/dosbox-run.sh";
+  if (!running_under_dos()) {
+    GTEST_SKIP() << "FAULTS.COM gives DOS's faults: run under a DOS runner";
   }
   const DosFaultCase& c = GetParam();
   const std::string injector = dos_tool("FAULTS.COM");
@@ -354,7 +380,7 @@ TEST_P(DosFaults, EndTheRunAsDosWould) {
   ScratchDir dir;
   dir.write("KORVANEX.CFG", c.cfg);
   RunOptions options;
-  options.env = {"KORVANEX_DOSBOX_FIRST=" + injector + " " + c.fault};
+  options.env = {"KORVANEX_DOS_FIRST=" + injector + " " + c.fault};
   const std::time_t before = std::time(nullptr);
   const RunResult result = run_korvanex(dir.path(), options);
   const std::time_t after = std::time(nullptr);
@@ -365,5 +391,282 @@ TEST_P(DosFaults, EndTheRunAsDosWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dos, DosFaults, testing::ValuesIn(kFaultCases), CaseName());
+
+// One exit of the DOS runtime that no run of korvanex reaches, made by
+// RUNFAULT.EXE (tests/dos/runtime_faults.cc, KORVANEX.EXE's runtime with a
+// main of its own), and the line and ERRORLEVEL it must end with.
+struct RuntimeExitCase {
+  const char* name;
+  const char* argument;  // RUNFAULT.EXE's
+  int status;
+  std::string out;
+};
+
+const RuntimeExitCase kRuntimeExits[] = {
+    {"the heap refusing what is asked of it", "HEAP", 1, kOutOfMemory},
+    {"an internal fault of the program", "RANGE", 1, kInternalFault},
+    {"the stack going below its room into the heap", "STACK", 1, kInternalFault},
+    {"main's own status", "7", 7, ""},
+    {"main's success", "0", 0, ""},
+};
+
+// Names the case in test reports.
+void PrintTo(const RuntimeExitCase& c, std::ostream* os) { *os << c.name; }
+
+class DosRuntimeExits : public testing::TestWithParam<RuntimeExitCase> {};
+
+TEST_P(DosRuntimeExits, EndWithTheirLineAndErrorlevel) {
+  if (!running_under_dos()) GTEST_SKIP() << "RUNFAULT.EXE is a DOS program: run under a DOS runner";
+  const RuntimeExitCase& c = GetParam();
+  const std::string program = dos_tool("RUNFAULT.EXE");
+  ASSERT_TRUE(std::filesystem::is_regular_file(program))
+      << program << " is built beside KORVANEX.EXE by its build";
+  ScratchDir dir;
+  RunOptions options;
+  options.program = program;
+  options.args = {c.argument};
+  const RunResult result = run_korvanex(dir.path(), options);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(dir.files(), Files{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, DosRuntimeExits, testing::ValuesIn(kRuntimeExits), CaseName());
+
+// The memory a run needs: it runs with 48 KiB of conventional memory free,
+// as LEAVE.COM (tests/dos/leave_memory.S) leaves it. With 40 KiB DOS cannot
+// load it at all, and each shell says so its own way: FreeCOM with
+// ERRORLEVEL 8 and no word, DOSBox's shell by keeping the ERRORLEVEL of the
+// program before (LEAVE.COM's 0). Either way no file is touched.
+TEST(DosMemory, RunsWith48KiBFreeAndIsNotLoadedWith40) {
+  if (!running_under_dos()) GTEST_SKIP() << "conventional memory is DOS's: run under a DOS runner";
+  const std::string leave = dos_tool("LEAVE.COM");
+  ASSERT_TRUE(std::filesystem::is_regular_file(leave))
+      << leave << " is built beside KORVANEX.EXE by its build";
+  const std::string cfg = "NEWS.ANS\r\nNEWS.ASC\r\n";
+  {
+    ScratchDir dir;
+    dir.write("KORVANEX.CFG", cfg);
+    RunOptions options;
+    options.env = {"KORVANEX_DOS_FIRST=" + leave + " 48"};
+    const std::time_t before = std::time(nullptr);
+    const RunResult result = run_korvanex(dir.path(), options);
+    const std::time_t after = std::time(nullptr);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kSuccessOutput);
+    expect_board(dir, cfg, {{"NEWS.ANS", kColor}, {"NEWS.ASC", kAscii}}, before, after);
+  }
+  {
+    ScratchDir dir;
+    dir.write("KORVANEX.CFG", cfg);
+    RunOptions options;
+    options.env = {"KORVANEX_DOS_FIRST=" + leave + " 40"};
+    const RunResult result = run_korvanex(dir.path(), options);
+    EXPECT_EQ(result.status, dos_machine() == DosMachine::kFreeDos ? 8 : 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(dir.files(), (Files{{"KORVANEX.CFG", cfg}}));
+  }
+}
+
+// Why a test of qemu's machine under FreeDOS cannot run here, or "" when it
+// can.
+std::string freedos_machine_unavailable() {
+  if (dos_machine() != DosMachine::kFreeDos) {
+    return "a real floppy controller, serial port, SHARE and ATTRIB are FreeDOS's under qemu: "
+           "run under tools/freedos-run.sh";
+  }
+  return "";
+}
+
+// One run on qemu's machine under FreeDOS, set up by the runner's knobs.
+struct MachineCase {
+  const char* name;
+  std::vector<std::string> env{};      // the runner's knobs, NAME=value
+  std::optional<std::string> cfg;      // KORVANEX.CFG's bytes; nullopt: none
+  std::string input{};                 // standard input: a first run's answers
+  Files before{};                      // other files of drive C: beforehand
+  int status = 1;
+  std::string out{};
+  // Every file afterwards besides KORVANEX.CFG: a bulletin of the run
+  // (kColor, kAscii) or a file's bytes.
+  Files written{};
+  // The last lines of ATTRS.TXT, which the row's ATTRIB writes after the
+  // run, naming each file with the read-only attribute it keeps.
+  std::string attributes_of{};
+};
+
+// ATTRIB's report of the read-only file `name` on C:, as FreeDOS's ATTRIB
+// prints it: the attributes the file had before the run, kept.
+std::string read_only_attributes(const std::string& name);
+
+const MachineCase kMachineCases[] = {
+    // The critical errors of a floppy drive, named as the handler noted
+    // them, not as the call's own code (FreeDOS gives "path not found" for
+    // an empty drive, "access denied" for a write-protected disk).
+    {.name = "a bulletin on a floppy drive with no disk",
+     .env = {"KORVANEX_DOS_DRIVE_B=empty"},
+     .cfg = "B:\\NEWS.ANS\r\nNEWS.ASC\r\n",
+     .out = open_error("color", "B:\\NEWS.ANS", "General failure")},
+    {.name = "the ASCII bulletin on a write-protected floppy",
+     .env = {"KORVANEX_DOS_DRIVE_B=readonly"},
+     .cfg = "NEWS.ANS\r\nB:\\NEWS.ASC\r\n",
+     .out = open_error("ASCII", "B:\\NEWS.ASC", "Disk is write-protected"),
+     .written = {{"NEWS.ANS", kColor}}},
+    {.name = "KORVANEX.CFG made on a write-protected floppy",
+     .env = {"KORVANEX_DOS_DRIVE_B=readonly", "KORVANEX_DOS_BEFORE=B:"},
+     .cfg = std::nullopt,
+     .input = "NEWS.ANS\r\nNEWS.ASC\r\n",
+     .out = "Error creating KORVANEX.CFG: Disk is write-protected\n"},
+    // B: of a machine with one floppy drive is A:'s second letter: DOS
+    // would stop at "Insert diskette for drive B:" and wait for a key that
+    // an unattended mailer never presses.
+    {.name = "the color bulletin on the phantom drive",
+     .env = {"KORVANEX_DOS_DRIVE_B=none"},
+     .cfg = "B:\\NEWS.ANS\r\nNEWS.ASC\r\n",
+     .out = phantom_drive_error("color", "B:\\NEWS.ANS")},
+    {.name = "the ASCII bulletin on the phantom drive",
+     .env = {"KORVANEX_DOS_DRIVE_B=none"},
+     .cfg = "NEWS.ANS\r\nB:\\NEWS.ASC\r\n",
+     .out = phantom_drive_error("ASCII", "B:\\NEWS.ASC"),
+     .written = {{"NEWS.ANS", kColor}}},
+    // The devices DOS names in every directory, with the serial port
+    // captured: nothing goes out of it.
+    {.name = "the color bulletin on AUX",
+     .cfg = "AUX\r\nNEWS.ASC\r\n",
+     .out = device_error("color", "AUX")},
+    {.name = "the color bulletin on AUX.ANS",
+     .cfg = "C:\\BBS\\AUX.ANS\r\nNEWS.ASC\r\n",
+     .out = device_error("color", "C:\\BBS\\AUX.ANS")},
+    {.name = "the ASCII bulletin on COM1",
+     .cfg = "NEWS.ANS\r\nCOM1\r\n",
+     .out = device_error("ASCII", "COM1"),
+     .written = {{"NEWS.ANS", kColor}}},
+    // SHARE refuses a bulletin another program holds open.
+    {.name = "a bulletin held open under SHARE",
+     .env = {"KORVANEX_DOS_SHARE=1", "KORVANEX_DOS_FIRST=HOLD.COM C:\\NEWS.ANS"},
+     .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
+     .before = {{"NEWS.ANS", "an older color bulletin\r\n"}},
+     .out = open_error("color", "NEWS.ANS", "Sharing violation"),
+     .written = {{"NEWS.ANS", "an older color bulletin\r\n"}}},
+    // The read-only attribute, which FreeDOS keeps: a read-only bulletin
+    // is refused and keeps its bytes, a read-only KORVANEX.CFG is read, and
+    // both keep the attribute.
+    {.name = "a read-only bulletin",
+     .env = {"KORVANEX_DOS_BEFORE=ATTRIB +R C:\\NEWS.ANS",
+             "KORVANEX_DOS_AFTER=ATTRIB C:\\NEWS.ANS >C:\\ATTRS.TXT"},
+     .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
+     .before = {{"NEWS.ANS", "an older color bulletin\r\n"}},
+     .out = open_error("color", "NEWS.ANS", "Access denied"),
+     .written = {{"NEWS.ANS", "an older color bulletin\r\n"}},
+     .attributes_of = "NEWS.ANS"},
+    {.name = "a read-only KORVANEX.CFG",
+     .env = {"KORVANEX_DOS_BEFORE=ATTRIB +R C:\\KORVANEX.CFG",
+             "KORVANEX_DOS_AFTER=ATTRIB C:\\KORVANEX.CFG >C:\\ATTRS.TXT"},
+     .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 0,
+     .out = kSuccessOutput,
+     .written = {{"NEWS.ANS", kColor}, {"NEWS.ASC", kAscii}},
+     .attributes_of = "KORVANEX.CFG"},
+};
+
+// Names the case in test reports.
+void PrintTo(const MachineCase& c, std::ostream* os) { *os << c.name; }
+
+class FreeDosMachine : public testing::TestWithParam<MachineCase> {};
+
+TEST_P(FreeDosMachine, EndsTheRunWithoutAPromptOrAByteOnTheLine) {
+  if (const std::string why = freedos_machine_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const MachineCase& c = GetParam();
+  ScratchDir dir;
+  ScratchDir port;
+  const std::string serial = port.file("SERIAL.OUT");
+  if (c.cfg) dir.write("KORVANEX.CFG", *c.cfg);
+  std::filesystem::create_directory(dir.path() / "BBS");
+  for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
+  RunOptions options;
+  options.input = c.input;
+  options.env = {"KORVANEX_DOS_SERIAL=" + serial};
+  for (const std::string& entry : c.env) {
+    // HOLD.COM and its kin are the build's, beside KORVANEX.EXE.
+    const std::string first = "KORVANEX_DOS_FIRST=";
+    options.env.push_back(entry.starts_with(first) ? first + dos_tool("") + entry.substr(first.size())
+                                                   : entry);
+  }
+  const std::time_t before = std::time(nullptr);
+  const RunResult result = run_korvanex(dir.path(), options);
+  const std::time_t after = std::time(nullptr);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(read_file(serial), "") << "the run sent bytes out of the serial port";
+  Files written = c.written;
+  if (!c.attributes_of.empty()) {
+    const std::string report = read_file(dir.file("ATTRS.TXT"));
+    EXPECT_EQ(report, read_only_attributes(c.attributes_of));
+    written["ATTRS.TXT"] = report;
+  }
+  if (c.cfg) {
+    expect_board(dir, *c.cfg, written, before, after);
+  } else {
+    Files files = dir.files();
+    EXPECT_EQ(files, written);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, FreeDosMachine, testing::ValuesIn(kMachineCases), CaseName());
+
+std::string read_only_attributes(const std::string& name) {
+  // The four flags system, hidden, read-only and archive; the board's
+  // files carry the archive bit from the start.
+  return "[---RA] C:\\" + name + "\r\n";
+}
+
+// The attribute byte of a cell of the VGA text screen for `cell` of the
+// screen model: the ANSI colour numbers (red 1, blue 4) are the VGA's in
+// another order (red 4, blue 1), bold is the bright foreground and blink
+// the top bit.
+unsigned char vga_attribute(const Cell& cell) {
+  static constexpr unsigned char kVgaColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return static_cast<unsigned char>(kVgaColour[cell.fg] | (cell.bold ? 0x08 : 0) |
+                                    (kVgaColour[cell.bg] << 4U) | (cell.blink ? 0x80 : 0));
+}
+
+// The text screen FreeDOS shows after a run, taken from the machine's video
+// memory, is the panel's bytes as the screen model renders them, cell by
+// cell, character and attribute: what NANSI.SYS makes of the panel is what
+// a caller's terminal makes of it.
+TEST(FreeDosScreen, ShowsThePanelCellByCell) {
+  if (const std::string why = freedos_machine_unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchDir dir;
+  ScratchDir capture;
+  const std::string cfg = "NEWS.ANS\r\nNEWS.ASC\r\n";
+  dir.write("KORVANEX.CFG", cfg);
+  RunOptions options;
+  options.env = {"KORVANEX_DOS_SCREEN=" + capture.file("SCREEN.BIN")};
+  const RunResult result = run_korvanex(dir.path(), options);
+  ASSERT_EQ(result.status, 0);
+  ASSERT_EQ(result.out, kSuccessOutput);
+  const std::string screen = read_file(capture.file("SCREEN.BIN"));
+  // A character and its attribute for each cell, row by row.
+  constexpr std::size_t kCellBytes = 2;
+  constexpr auto kCells = static_cast<std::size_t>(Screen::kRows) * Screen::kColumns;
+  ASSERT_EQ(screen.size(), kCells * kCellBytes);
+  Screen expected;
+  expected.feed(kSuccessOutput);
+  ASSERT_EQ(expected.problems(), std::vector<std::string>{});
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const std::size_t at =
+          (static_cast<std::size_t>(row - 1) * Screen::kColumns + (column - 1)) * kCellBytes;
+      const Cell& cell = expected.at(row, column);
+      EXPECT_EQ(static_cast<unsigned char>(screen[at]), cell.ch)
+          << "the character at row " << row << ", column " << column;
+      EXPECT_EQ(static_cast<unsigned char>(screen[at + 1]), vga_attribute(cell))
+          << "the attribute at row " << row << ", column " << column;
+    }
+  }
+}
 
 }  // namespace

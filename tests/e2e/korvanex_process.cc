@@ -71,9 +71,9 @@ constexpr std::size_t kQemuCodeBufferMb = 128;
 bool running_under_qemu() { return runner_name().starts_with("qemu-"); }
 
 MemoryLimit memory_limit_kind(const RunOptions& options) {
-  // DOSBox does not even start under a limit of 64 MiB, and KORVANEX.EXE
-  // has its one 64 KiB segment whatever the host gives DOSBox.
-  if (options.memory_limit_mb == 0 || running_under_dosbox()) return MemoryLimit::kNone;
+  // DOSBox and qemu do not even start under a limit of 64 MiB, and
+  // KORVANEX.EXE has its one small segment whatever the host gives them.
+  if (options.memory_limit_mb == 0 || running_under_dos()) return MemoryLimit::kNone;
   if (running_under_wine() || running_under_qemu()) return MemoryLimit::kDataSegment;
   if (kAddressSanitizer) return MemoryLimit::kSanitizer;
   return MemoryLimit::kAddressSpace;
@@ -204,7 +204,7 @@ std::string created_name(const std::string& name) {
   const bool dos_can_hold = std::none_of(name.begin(), name.end(), [](char c) {
     return static_cast<unsigned char>(c) <= ' ';
   });
-  if (!running_under_dosbox() || !dos_can_hold) return name;
+  if (!running_under_dos() || !dos_can_hold) return name;
   const std::size_t slash = name.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   const std::string last = name.substr(directory.size());
@@ -218,7 +218,7 @@ std::string created_name(const std::string& name) {
   return directory + dos;
 }
 
-std::size_t line_bound() { return running_under_dosbox() ? 79 : std::size_t{64} * 1024; }
+std::size_t line_bound() { return running_under_dos() ? 79 : std::size_t{64} * 1024; }
 
 std::string from_dos_text(const std::string& text) {
   std::string lines;
@@ -243,15 +243,46 @@ std::string runner_name() {
   return runner.empty() ? "" : fs::path(runner.front()).filename().string();
 }
 
-bool running_under_wine() {
-  const std::string name = runner_name();
-  return name == "wine" || name == "wine64";
+std::string system_under_test() {
+  const std::string runner = runner_name();
+  if (runner.empty()) return "linux";
+  // "runner=system", split at ",", made from tools/targets.txt by CMake.
+  const std::string pairs = KORVANEX_RUNNER_SYSTEMS;
+  std::size_t at = 0;
+  while (at <= pairs.size()) {
+    const std::size_t end = std::min(pairs.find(',', at), pairs.size());
+    const std::string pair = pairs.substr(at, end - at);
+    const std::size_t equals = pair.find('=');
+    if (equals != std::string::npos && pair.substr(0, equals) == runner) {
+      return pair.substr(equals + 1);
+    }
+    at = end + 1;
+  }
+  ADD_FAILURE() << "$KORVANEX_RUNNER " << runner << " is no emulator of tools/targets.txt";
+  return "linux";
 }
 
-bool running_under_dosbox() { return runner_name() == "dosbox-run.sh"; }
+bool running_under_wine() { return system_under_test() == "windows"; }
+
+bool running_under_dos() { return system_under_test() == "dos"; }
+
+bool freedos_kernel_2040() {
+  if (dos_machine() != DosMachine::kFreeDos) return false;
+  // The runner's own option, else its variable.
+  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
+  const auto option = std::find(runner.begin(), runner.end(), "--kernel");
+  if (option != runner.end() && option + 1 != runner.end()) return *(option + 1) == "2040";
+  const char* kernel = std::getenv("KORVANEX_FREEDOS_KERNEL");
+  return kernel != nullptr && std::string_view(kernel) == "2040";
+}
+
+DosMachine dos_machine() {
+  if (!running_under_dos()) return DosMachine::kNone;
+  return runner_name() == "freedos-run.sh" ? DosMachine::kFreeDos : DosMachine::kDosBox;
+}
 
 std::string program_path(const fs::path& path) {
-  if (running_under_dosbox()) return "C:";
+  if (running_under_dos()) return "C:";
   if (!running_under_wine()) return path.string();
   std::string windows = "Z:" + path.lexically_normal().string();
   for (char& c : windows) {
@@ -320,10 +351,10 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     argv.insert(argv.end(), options.stand_in.begin(), options.stand_in.end());
   } else {
     for (auto& word : split_words(std::getenv("KORVANEX_RUNNER"))) argv.push_back(word);
-    // The DOSBox runner lies in the checkout, which user nobody may not be
+    // A DOS runner lies in the checkout, which user nobody may not be
     // able to enter.
-    if (as_nobody && running_under_dosbox()) argv.back() = reachable_by_nobody(argv.back());
-    const std::string program = korvanex_program();
+    if (as_nobody && running_under_dos()) argv.back() = reachable_by_nobody(argv.back());
+    const std::string program = options.program ? *options.program : korvanex_program();
     argv.push_back(as_nobody ? reachable_by_nobody(program) : program);
   }
   argv.insert(argv.end(), options.args.begin(), options.args.end());
@@ -345,12 +376,12 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
                                                 : 0,
                                             traced);
   }
-  // DOSBox's runner writes files of its own before DOSBox starts: it puts
-  // the limit on DOSBox alone.
-  const bool limit_file_size = options.file_size_limit_bytes != 0 && !running_under_dosbox();
+  // A DOS runner writes files of its own before DOS starts: it puts the
+  // limit on DOS alone, where it can.
+  const bool limit_file_size = options.file_size_limit_bytes != 0 && !running_under_dos();
   if (options.file_size_limit_bytes != 0 && !limit_file_size) {
-    overrides["KORVANEX_DOSBOX_FILE_SIZE_LIMIT"] =
-        "KORVANEX_DOSBOX_FILE_SIZE_LIMIT=" + std::to_string(options.file_size_limit_bytes);
+    overrides["KORVANEX_DOS_FILE_SIZE_LIMIT"] =
+        "KORVANEX_DOS_FILE_SIZE_LIMIT=" + std::to_string(options.file_size_limit_bytes);
   }
   for (const auto& entry : options.env) overrides[name_of(entry)] = entry;
   std::vector<std::string> env;
@@ -454,7 +485,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   result.status = !result.timed_out && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   result.out = read_all_fd(out_fd);
   result.err = read_all_fd(err_fd);
-  if (running_under_dosbox()) result.out = from_dos_text(result.out);
+  if (running_under_dos()) result.out = from_dos_text(result.out);
   if (in_fd >= 0) close(in_fd);
   close(out_fd);
   close(err_fd);

@@ -61,7 +61,8 @@ struct RunOptions {
   // write past it fails with EFBIG, as on a full disk; 0 for no limit. It
   // binds the file that catches standard output too, and under Wine Wine's
   // own writes to its prefix. Under DOSBox it binds DOSBox alone, and so
-  // the files of the DOS program and its redirected output.
+  // the files of the DOS program and its redirected output; FreeDOS's
+  // runner has none to give.
   std::size_t file_size_limit_bytes = 0;
   // How long the run may take. Past it the run is killed with every
   // process of its process group, and the calling test fails saying so.
@@ -72,6 +73,9 @@ struct RunOptions {
   // A command started instead of korvanex and $KORVANEX_RUNNER, with `args`
   // after it, when not empty: a stand-in for the harness's own tests.
   std::vector<std::string> stand_in;
+  // Another program of the build, started through $KORVANEX_RUNNER in
+  // korvanex's place when set: a DOS test program beside KORVANEX.EXE.
+  std::optional<std::string> program;
 };
 
 // The earliest time a run that started at `before` (by this process's
@@ -103,17 +107,35 @@ bool running_as_root();
 // ("wine", "qemu-aarch64-static"), or "" when korvanex runs natively.
 std::string runner_name();
 
-// True when korvanex is korvanex.exe started through Wine ($KORVANEX_RUNNER
-// is wine or wine64), so it sees Windows paths and Windows' file system.
+// The system of the program under test, as the system column of
+// tools/targets.txt gives it for the row whose emulator is
+// $KORVANEX_RUNNER: "linux", "windows" or "dos"; "linux" when korvanex runs
+// natively. A runner the table does not have fails the calling test.
+std::string system_under_test();
+
+// True when korvanex is korvanex.exe started through Wine, so it sees
+// Windows paths and Windows' file system.
 bool running_under_wine();
 
-// True when korvanex is KORVANEX.EXE started under DOSBox through
-// tools/dosbox-run.sh ($KORVANEX_RUNNER), which makes the run's directory
-// drive C:.
-bool running_under_dosbox();
+// True when korvanex is KORVANEX.EXE started through a DOS runner of the
+// table (tools/dosbox-run.sh, tools/freedos-run.sh), which makes the run's
+// directory drive C:.
+bool running_under_dos();
+
+// The DOS machines a DOS runner gives: DOSBox, which imitates DOS's calls,
+// and FreeDOS under qemu, a real DOS kernel.
+enum class DosMachine { kNone, kDosBox, kFreeDos };
+
+// Which DOS machine the runner is, kNone when it is not DOS.
+DosMachine dos_machine();
+
+// True when the DOS machine is FreeDOS booted with its kernel 2040 and
+// FreeCOM 0.82pl3 (the runner's --kernel 2040, or
+// $KORVANEX_FREEDOS_KERNEL=2040) rather than FreeDOS 1.2's.
+bool freedos_kernel_2040();
 
 // The name a file that a run creates at the relative path `name` gets on
-// this machine's disk: `name` itself, but under DOSBox, which stores a new
+// this machine's disk: `name` itself, but under DOS, which stores a new
 // file by its DOS name, the last part cut to 8.3 and in capitals
 // ("news.ans" becomes NEWS.ANS, "newsbulletin.ansi" NEWSBULL.ANS); a name
 // with a space or a control character, which DOS cannot hold, as it is.
@@ -131,7 +153,7 @@ std::string from_dos_text(const std::string& text);
 
 // `path`, an absolute path of this machine, as the program sees it: itself
 // on Linux, under Wine the same place on drive Z:, which Wine maps onto
-// the root directory (/tmp/x becomes Z:\tmp\x), and under DOSBox, which
+// the root directory (/tmp/x becomes Z:\tmp\x), and under DOS, which
 // sees only the run's directory, that directory as drive C: ("C:").
 std::string program_path(const std::filesystem::path& path);
 

@@ -91,7 +91,7 @@ struct FirstRunPaths {
 // scratch directory is drive C:, so C:\BBS\NEWS.ANS is the BBS directory
 // made there, as on a board.
 FirstRunPaths first_run_paths(const ScratchDir& dir) {
-  if (running_under_dosbox()) {
+  if (running_under_dos()) {
     std::filesystem::create_directory(dir.path() / "BBS");
     return {"C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC", "BBS/NEWS.ANS", "BBS/NEWS.ASC"};
   }
@@ -264,7 +264,7 @@ TEST(ReadingTheConfiguration, TakesTheStartOfAByteOrderMarkAsThePath) {
     if (!running_under_wine()) {
       EXPECT_EQ(run.result.err, "");
     }
-    if (running_under_dosbox()) {
+    if (dos_machine() == DosMachine::kDosBox) {
       // DOSBox 0.74 takes no byte past 0x7F in a file name ("path not
       // found"), and the message shows the path the file gave: the bytes.
       EXPECT_EQ(run.result.status, 1);
@@ -272,8 +272,25 @@ TEST(ReadingTheConfiguration, TakesTheStartOfAByteOrderMarkAsThePath) {
       EXPECT_EQ(dir.files(), (std::map<std::string, std::string>{{"KORVANEX.CFG", c.cfg}}));
       continue;
     }
+    auto files = dir.files();
+    // FreeDOS takes the bytes past 0x7F of a DOS name, as DOS allows them;
+    // the runner gives the host file a name of its own, the one file there
+    // but KORVANEX.CFG and the ASCII bulletin.
+    if (dos_machine() == DosMachine::kFreeDos) {
+      for (auto& [name, bytes] : std::map<std::string, std::string>(files)) {
+        if (name == "KORVANEX.CFG" || name == created_name("news.asc")) continue;
+        files.erase(name);
+        files[name_on_disk(c.color)] = bytes;
+      }
+      if (c.ascii) {
+        auto ascii = files.extract(created_name("news.asc"));
+        if (!ascii.empty()) {
+          ascii.key() = "news.asc";
+          files.insert(std::move(ascii));
+        }
+      }
+    }
     const std::string color_file = name_on_disk(c.color);
-    const auto files = dir.files();
     ASSERT_EQ(files.count(color_file), 1U) << "no color bulletin " << testing::PrintToString(color_file);
     const std::string stamp = stamp_where_golden_has_it(GOLDEN_COLOR_BULLETIN, files.at(color_file));
     expect_stamp_between(stamp, run.before, run.after);
@@ -369,14 +386,14 @@ TEST(AskingKorvanex, VersionPrintsTheNameAndVersionAndTouchesNoFile) {
 }
 
 TEST(AskingKorvanex, HelpPrintsTheUsageAndTouchesNoFile) {
-  expect_answer({"--help"}, usage_answer(running_under_wine(), running_under_dosbox()));
-  expect_answer({"--help", "--version", "other.cfg"}, usage_answer(running_under_wine(), running_under_dosbox()));
+  expect_answer({"--help"}, usage_answer(running_under_wine(), running_under_dos()));
+  expect_answer({"--help", "--version", "other.cfg"}, usage_answer(running_under_wine(), running_under_dos()));
 }
 
 // DOS's own word for help too.
 TEST(AskingKorvanex, SlashQuestionMarkIsHelpOnlyOnWindows) {
-  if (running_under_wine() || running_under_dosbox()) {
-    expect_answer({"/?"}, usage_answer(true, running_under_dosbox()));
+  if (running_under_wine() || running_under_dos()) {
+    expect_answer({"/?"}, usage_answer(true, running_under_dos()));
   } else {
     // A file name like any other on Linux, and so ignored.
     expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc", {"/?"});
@@ -451,7 +468,7 @@ TEST(CreatedFiles, TakeMode0666LessTheUmask) {
   if (running_under_wine()) {
     GTEST_SKIP() << "Windows files have no mode bits for korvanex.exe to set";
   }
-  if (running_under_dosbox()) GTEST_SKIP() << "DOS has no umask and no mode bits";
+  if (running_under_dos()) GTEST_SKIP() << "DOS has no umask and no mode bits";
   for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{027}}) {
     SCOPED_TRACE("umask " + std::to_string(mask));
     ScratchDir dir;
