@@ -179,29 +179,32 @@ target_suite_check() {
   fi
 }
 
-# The targets whose test suite the CI check $1 runs (target_suite_check),
-# one preset a line, in the order of the table.
-suite_targets() {
-  local row check=$1
+# The presets of the rows of the table for which the command "$@"
+# succeeds, run with that row's columns read (read_target), one a line, in
+# the order of the table.
+targets_where() {
+  local row
   # shellcheck disable=SC2046 # the names of the columns
   local $(target_columns) target_extra
   while IFS= read -r row; do
     read_target "$row"
-    [ "$(target_suite_check)" != "$check" ] || echo "$preset"
+    if "$@"; then echo "$preset"; fi
   done < <(target_rows)
 }
 
+# True when the CI check $1 runs the test suite of the row read last.
+suite_check_is() { [ "$(target_suite_check)" = "$1" ]; }
+
+# True when the row read last is of the system $1.
+system_is() { [ "$system" = "$1" ]; }
+
+# The targets whose test suite the CI check $1 runs (target_suite_check),
+# one preset a line, in the order of the table.
+suite_targets() { targets_where suite_check_is "$1"; }
+
 # The targets of the system $1 (a value of the system column), one preset a
 # line, in the order of the table.
-system_targets() {
-  local row wanted=$1
-  # shellcheck disable=SC2046 # the names of the columns
-  local $(target_columns) target_extra
-  while IFS= read -r row; do
-    read_target "$row"
-    [ "$system" != "$wanted" ] || echo "$preset"
-  done < <(target_rows)
-}
+system_targets() { targets_where system_is "$1"; }
 
 # A stamp as korvanex writes it, "Fri Jun 05 09:03:07 2026", as an extended
 # regular expression (grep -E, sed -E).
