@@ -123,6 +123,12 @@ const DosCase kCases[] = {
     {.name = "a name longer than 8.3",
      .cfg = "newsbulletin.ansi\r\nnewsbulletin.ascii",
      .written = {{"NEWSBULL.ANS", kColor}, {"NEWSBULL.ASC", kAscii}}},
+    // Two long names that DOS cuts to one 8.3 name are one file, as two
+    // lines naming the same file are: the color bulletin is written, then
+    // replaced by the ASCII one, which alone remains.
+    {.name = "two long names DOS cuts to one 8.3 name",
+     .cfg = "NEWSBULLETIN.ANS\r\nNEWSBULLXYZ.ANS",
+     .written = {{"NEWSBULL.ANS", kAscii}}},
     // A name with two dots is no DOS name at all.
     {.name = "a name with two extensions",
      .cfg = "news.a.b\r\nnews.asc",
