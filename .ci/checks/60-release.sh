@@ -269,7 +269,7 @@ check_archive() {
     local runner
     while IFS= read -r runner; do
       check_dos_run "$work/program" "$runner"
-    done < <(target_emulators "$first")
+    done < <(target_emulators)
   fi
   [ "$debian" != - ] || return 0
   deb="$dist/korvanex_${version}_${debian}.deb"
@@ -320,7 +320,8 @@ check_file_id() {
 }
 
 # The DOS program $1 runs once under the emulator $2 (a command of the
-# emulator column, a script of the released checkout by its path) as a
+# emulator column, a script of this checkout by its path, beside which
+# FreeDOS's files lie; the released checkout is a clone of its commit) as a
 # board's run does: in a fresh directory, which DOS sees as drive C:, on
 # the example KORVANEX.CFG, with NUL as its input, it ends with ERRORLEVEL
 # 0, prints the panel and writes both bulletins, which with the golden
