@@ -1096,8 +1096,9 @@ void expect_files(const Files& found, const Files& expected, std::time_t before,
       return;
     }
   }
-  ADD_FAILURE() << differences(found,
-                               with_bulletins(expected, expected_stamp(after)));
+  ADD_FAILURE() << differences(found, with_bulletins(expected, expected_stamp(after)))
+                << "for every stamp from \"" << expected_stamp(earliest_stamp_time(before))
+                << "\" to \"" << expected_stamp(after) << "\"";
 }
 
 // Lays out the scratch directory `dir` as `c` has it: its files, links and

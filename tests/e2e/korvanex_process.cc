@@ -492,6 +492,10 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   return result;
 }
 
+std::time_t earliest_stamp_time(std::time_t before) {
+  return before - (running_under_wine() ? 2 : 1);
+}
+
 void expect_stamp_between(const std::string& stamp, std::time_t before, std::time_t after) {
   for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
     if (expected_stamp(t) == stamp) return;

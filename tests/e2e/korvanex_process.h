@@ -80,9 +80,11 @@ struct RunOptions {
 
 // The earliest time a run that started at `before` (by this process's
 // clock) may show in its stamp: the second before too, since a clock read
-// through a coarse source, as Wine reads it for korvanex.exe, may lag this
-// process's by a tick just after a second begins.
-inline std::time_t earliest_stamp_time(std::time_t before) { return before - 1; }
+// through a coarse source may lag this process's by a tick just after a
+// second begins; under Wine, which korvanex.exe reads it through, two
+// seconds before, since 32-bit Wine on a loaded machine was seen to lag by
+// more than one.
+std::time_t earliest_stamp_time(std::time_t before);
 
 // Checks that `stamp` is the local time of a moment of a run that started at
 // `before` and ended at `after` (by this process's clock).
