@@ -489,6 +489,9 @@ std::string freedos_machine_unavailable() {
 struct MachineCase {
   const char* name;
   std::vector<std::string> env{};      // the runner's knobs, NAME=value
+  // A DOS tool of the build (HOLD.COM) and its arguments, run first in the
+  // same session, or "".
+  std::string first{};
   std::optional<std::string> cfg;      // KORVANEX.CFG's bytes; nullopt: none
   std::string input{};                 // standard input: a first run's answers
   Files before{};                      // other files of drive C: beforehand
@@ -550,7 +553,8 @@ const MachineCase kMachineCases[] = {
      .written = {{"NEWS.ANS", kColor}}},
     // SHARE refuses a bulletin another program holds open.
     {.name = "a bulletin held open under SHARE",
-     .env = {"KORVANEX_DOS_SHARE=1", "KORVANEX_DOS_FIRST=HOLD.COM C:\\NEWS.ANS"},
+     .env = {"KORVANEX_DOS_SHARE=1"},
+     .first = "HOLD.COM C:\\NEWS.ANS",
      .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
      .before = {{"NEWS.ANS", "an older color bulletin\r\n"}},
      .out = open_error("color", "NEWS.ANS", "Sharing violation"),
@@ -592,13 +596,9 @@ TEST_P(FreeDosMachine, EndsTheRunWithoutAPromptOrAByteOnTheLine) {
   for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
   RunOptions options;
   options.input = c.input;
-  options.env = {"KORVANEX_DOS_SERIAL=" + serial};
-  for (const std::string& entry : c.env) {
-    // HOLD.COM and its kin are the build's, beside KORVANEX.EXE.
-    const std::string first = "KORVANEX_DOS_FIRST=";
-    options.env.push_back(entry.starts_with(first) ? first + dos_tool("") + entry.substr(first.size())
-                                                   : entry);
-  }
+  options.env = c.env;
+  options.env.push_back("KORVANEX_DOS_SERIAL=" + serial);
+  if (!c.first.empty()) options.env.push_back("KORVANEX_DOS_FIRST=" + dos_tool(c.first.c_str()));
   const std::time_t before = std::time(nullptr);
   const RunResult result = run_korvanex(dir.path(), options);
   const std::time_t after = std::time(nullptr);

@@ -272,32 +272,24 @@ TEST(ReadingTheConfiguration, TakesTheStartOfAByteOrderMarkAsThePath) {
       EXPECT_EQ(dir.files(), (std::map<std::string, std::string>{{"KORVANEX.CFG", c.cfg}}));
       continue;
     }
-    auto files = dir.files();
+    const auto files = dir.files();
+    const std::string ascii_file = created_name("news.asc");
     // FreeDOS takes the bytes past 0x7F of a DOS name, as DOS allows them;
     // the runner gives the host file a name of its own, the one file there
     // but KORVANEX.CFG and the ASCII bulletin.
+    std::string color_file = name_on_disk(c.color);
     if (dos_machine() == DosMachine::kFreeDos) {
-      for (auto& [name, bytes] : std::map<std::string, std::string>(files)) {
-        if (name == "KORVANEX.CFG" || name == created_name("news.asc")) continue;
-        files.erase(name);
-        files[name_on_disk(c.color)] = bytes;
-      }
-      if (c.ascii) {
-        auto ascii = files.extract(created_name("news.asc"));
-        if (!ascii.empty()) {
-          ascii.key() = "news.asc";
-          files.insert(std::move(ascii));
-        }
+      for (const auto& [name, bytes] : files) {
+        if (name != "KORVANEX.CFG" && name != ascii_file) color_file = name;
       }
     }
-    const std::string color_file = name_on_disk(c.color);
     ASSERT_EQ(files.count(color_file), 1U) << "no color bulletin " << testing::PrintToString(color_file);
     const std::string stamp = stamp_where_golden_has_it(GOLDEN_COLOR_BULLETIN, files.at(color_file));
     expect_stamp_between(stamp, run.before, run.after);
     if (c.ascii) {
       EXPECT_EQ(run.result.status, 0);
       EXPECT_EQ(run.result.out, kSuccessOutput);
-      EXPECT_EQ(files, expected_files(c.cfg, color_file, "news.asc", stamp));
+      EXPECT_EQ(files, expected_files(c.cfg, color_file, ascii_file, stamp));
     } else {
       // The file has no second line: the color bulletin is written, then
       // the empty ASCII path is reported.
