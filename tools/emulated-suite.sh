@@ -179,14 +179,10 @@ for target in "$@"; do
   build_native_runner
   mapfile -t runners < <(target_emulators)
   for runner in "${runners[@]}"; do
-    # A runner of the checkout's own says whether this machine can run it
-    # (FreeDOS's files are the project's shared ones): in CI it must, and
-    # elsewhere the suite under it is skipped with the reason.
-    if [[ "$runner" == "$korvanex_root"/tools/* ]] && ! why=$(${runner%% *} --available 2>&1); then
-      [ "${CI:-}" != true ] || fail "CI cannot run the suite under ${runner}: ${why}"
-      echo "-- the test suite against ${target}'s ${program} under ${runner} skips: ${why}"
+    # FreeDOS's files are the project's shared ones: in CI they must be
+    # there, and elsewhere the suite under FreeDOS skips without them.
+    runner_available "$runner" "the test suite against ${target}'s ${program} under ${runner}" ||
       continue
-    fi
     case "$runner" in
       wine | wine\ *)
         setup_wine

@@ -162,6 +162,21 @@ target_emulators() {
   done
 }
 
+# True when this machine can run the emulator command $1 (as
+# target_emulators gives it); else, in CI ($CI=true), fails the script
+# naming $2, what the runner was wanted for, and elsewhere says in one line
+# that $2 skips, and why. A runner of the checkout's own answers
+# --available; any other (wine, qemu's) is taken to be there, as its
+# packages are installed.
+runner_available() {
+  local runner=$1 what=$2 why
+  [[ "$runner" == "$korvanex_root"/tools/* ]] || return 0
+  why=$(${runner%% *} --available 2>&1) && return 0
+  [ "${CI:-}" != true ] || fail "CI cannot run ${what}: ${why}"
+  echo "-- ${what} skips: ${why}"
+  return 1
+}
+
 # The CI check that runs the test suite against the target whose row was
 # read last (read_target): tools/test.sh, which .ci/run runs first, for this
 # machine's own build (no emulator); for a cross build the check of

@@ -129,11 +129,7 @@ segment_budget() {
     fail "$map lacks the segment's symbols"
   local heap_most=0 stack_least=$((0x10000))
   while IFS= read -r runner; do
-    if ! why=$(${runner%% *} --available 2>&1); then
-      [ "${CI:-}" != true ] || fail "CI cannot measure under ${runner}: ${why}"
-      echo "48-dos: no measure under $runner: $why"
-      continue
-    fi
+    runner_available "$runner" "the measure under ${runner}" || continue
     measure_runs "$build" "$runner"
     [ "$heap_peak" -le "$heap_most" ] || heap_most=$heap_peak
     [ "$stack_low" -ge "$stack_least" ] || stack_least=$stack_low

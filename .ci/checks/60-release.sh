@@ -268,6 +268,7 @@ check_archive() {
     need_packages $emulated
     local runner
     while IFS= read -r runner; do
+      runner_available "$runner" "the run of ${file##*/}'s program under ${runner}" || continue
       check_dos_run "$work/program" "$runner"
     done < <(target_emulators)
   fi
