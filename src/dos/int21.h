@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 // The DOS calls korvanex makes, each one int 21h. The program lives in one
 // segment of at most 64 KiB with CS = DS = ES = SS, so a pointer's low 16
-// bits are the offset DOS takes in DX, SI or DI. Each call gives back DOS's error code
-// (AX after a carry), or 0 when it succeeded.
+// bits are the offset DOS takes in DX, SI or DI. Each call gives back DOS's
+// error code (AX after a carry), or 0 when it succeeded.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +30,10 @@ void forget_critical_error();
 
 // DOS's error code for a call that failed with `ax`: a call the int 24h
 // handler failed is the critical error behind it, which the handler noted
-// (one of the codes int 24h names), whatever code the call itself returns: MS-DOS and DOSBox give 53h, "fail
-// on INT 24h", FreeDOS the call's plain error (03h for a drive with no
-// disk, 05h for a write-protected one), and neither tells a sysop what the
-// drive did.
+// (one of the codes int 24h names), whatever code the call itself
+// returns: MS-DOS and DOSBox give 53h, "fail on INT 24h", FreeDOS the
+// call's plain error (03h for a drive with no disk, 05h for a
+// write-protected one), and neither tells a sysop what the drive did.
 std::uint16_t failure(std::uint16_t ax);
 
 // Opens `path` (AH=3Dh) with the access `mode` (0 read, 2 read and write);
