@@ -493,7 +493,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
 }
 
 std::time_t earliest_stamp_time(std::time_t before) {
-  return before - (running_under_wine() ? 2 : 1);
+  return before - (running_under_wine() ? 5 : 1);
 }
 
 void expect_stamp_between(const std::string& stamp, std::time_t before, std::time_t after) {

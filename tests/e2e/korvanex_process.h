@@ -81,9 +81,9 @@ struct RunOptions {
 // The earliest time a run that started at `before` (by this process's
 // clock) may show in its stamp: the second before too, since a clock read
 // through a coarse source may lag this process's by a tick just after a
-// second begins; under Wine, which korvanex.exe reads it through, two
-// seconds before, since 32-bit Wine on a loaded machine was seen to lag by
-// more than one.
+// second begins; under Wine, which korvanex.exe reads it through, five
+// seconds before, since Wine was seen to lag this process's clock by two
+// seconds and more, 32-bit and 64-bit alike.
 std::time_t earliest_stamp_time(std::time_t before);
 
 // Checks that `stamp` is the local time of a moment of a run that started at
