@@ -1091,14 +1091,14 @@ std::string differences(const Files& found, const Files& expected) {
 // of a moment between `before` and `after`.
 void expect_files(const Files& found, const Files& expected, std::time_t before,
                   std::time_t after) {
-  for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
+  for (std::time_t t = earliest_stamp_time(before); t <= latest_stamp_time(after); ++t) {
     if (differences(found, with_bulletins(expected, expected_stamp(t))).empty()) {
       return;
     }
   }
   ADD_FAILURE() << differences(found, with_bulletins(expected, expected_stamp(after)))
                 << "for every stamp from \"" << expected_stamp(earliest_stamp_time(before))
-                << "\" to \"" << expected_stamp(after) << "\"";
+                << "\" to \"" << expected_stamp(latest_stamp_time(after)) << "\"";
 }
 
 // Lays out the scratch directory `dir` as `c` has it: its files, links and

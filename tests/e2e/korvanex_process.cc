@@ -492,12 +492,19 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   return result;
 }
 
+// How far Wine's clock was seen off this process's, in seconds, with room.
+constexpr std::time_t kWineClockSkew = 5;
+
 std::time_t earliest_stamp_time(std::time_t before) {
-  return before - (running_under_wine() ? 5 : 1);
+  return before - (running_under_wine() ? kWineClockSkew : 1);
+}
+
+std::time_t latest_stamp_time(std::time_t after) {
+  return after + (running_under_wine() ? kWineClockSkew : 0);
 }
 
 void expect_stamp_between(const std::string& stamp, std::time_t before, std::time_t after) {
-  for (std::time_t t = earliest_stamp_time(before); t <= after; ++t) {
+  for (std::time_t t = earliest_stamp_time(before); t <= latest_stamp_time(after); ++t) {
     if (expected_stamp(t) == stamp) return;
   }
   ADD_FAILURE() << "stamp \"" << stamp << "\" is not the time of the run";

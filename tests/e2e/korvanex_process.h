@@ -82,9 +82,14 @@ struct RunOptions {
 // clock) may show in its stamp: the second before too, since a clock read
 // through a coarse source may lag this process's by a tick just after a
 // second begins; under Wine, which korvanex.exe reads it through, five
-// seconds before, since Wine was seen to lag this process's clock by two
-// seconds and more, 32-bit and 64-bit alike.
+// seconds before, since Wine's clock was seen more than two seconds off
+// this process's, 32-bit and 64-bit alike.
 std::time_t earliest_stamp_time(std::time_t before);
+
+// The latest time a run that ended at `after` (by this process's clock) may
+// show in its stamp: `after` itself, and under Wine, whose clock was seen
+// off this process's either way, five seconds after.
+std::time_t latest_stamp_time(std::time_t after);
 
 // Checks that `stamp` is the local time of a moment of a run that started at
 // `before` and ended at `after` (by this process's clock).
