@@ -10,12 +10,11 @@
 
 #include "run/korvanex_cfg.h"
 
-// Prints the first-run dialog's question for the bulletin `which`,
-// "Please Enter Color Bulletin Name & Path." (or "ASCII"), and "=>" on the
-// next line, after which the answer is typed.
+// Prints the first-run dialog's question for the path of the bulletin
+// `which`, and on the next line the mark after which the answer is typed.
 void print_prompt(std::FILE* out, Bulletin which);
 
-// Prints the name and version as one line, "korvanex 1.0.0".
+// Prints the program's name and version as one line.
 void print_version(std::FILE* out);
 
 // Prints a few lines of usage: what a run does, that KORVANEX.CFG is read
@@ -25,11 +24,9 @@ void print_usage(std::FILE* out);
 
 // The configuration error: the bulletin `which`, at `path` as KORVANEX.CFG
 // gives it, cannot be opened for writing. One line names the bulletin, its
-// path and the system's reason `error`, for example "Error opening the color
-// bulletin NEWS.ANS: No such file or directory"; an empty path, or one
-// holding a NUL byte, is named as such instead, as the system never saw it.
-// The configuration error's two lines follow it: "Error In KORVANEX.CFG."
-// and the advice to delete the file.
+// path and the system's reason `error`; an empty path, or one holding a NUL
+// byte, is named as such instead, as the system never saw it. Two lines
+// follow it: that KORVANEX.CFG is in error, and the advice to delete it.
 void report_open_failure(std::FILE* out, Bulletin which,
                          std::string_view path, int error);
 
@@ -44,45 +41,41 @@ enum class Refusal {
 };
 
 // The configuration error for the bulletin `which` at `path`, refused for
-// `refusal`, with the refusal as its reason: "Error opening the color
-// bulletin news.fifo: a named pipe, not a file", and likewise for each
-// refusal (refusal_reason in messages.cc has their words).
+// `refusal`, with the refusal in words as its reason in place of the
+// system's.
 void report_refusal(std::FILE* out, Bulletin which, std::string_view path,
                     Refusal refusal);
 
 // One line: line `line` (1 or 2) of KORVANEX.CFG is longer than a run
-// reads, "Error reading KORVANEX.CFG: line 1 is longer than 65536 bytes".
+// reads, with the bound kMaxLineBytes.
 void report_long_line(std::FILE* out, int line);
 
-// One line: KORVANEX.CFG is UTF-16 text, which holds no path a run can take,
-// "Error reading KORVANEX.CFG: the file is UTF-16 text; save it as plain
-// text".
+// One line: KORVANEX.CFG is UTF-16 text, which holds no path a run can
+// take, and the advice to save it as plain text.
 void report_utf16_config(std::FILE* out);
 
 // One line: the first-run answer for the bulletin `which` is longer than a
-// run reads, "Error reading standard input: the color bulletin's path is
-// longer than 65536 bytes".
+// run reads, with the bound kMaxLineBytes.
 void report_long_answer(std::FILE* out, Bulletin which);
 
-// What a run was doing with a file when the system refused it, as the
-// report's first words name it.
+// What a run was doing with a file when the system refused it, which the
+// report's first words name.
 enum class Action {
-  kOpening,   // "Error opening"
-  kReading,   // "Error reading"
-  kCreating,  // "Error creating"
-  kWriting,   // "Error writing"
+  kOpening,
+  kReading,
+  kCreating,
+  kWriting,
 };
 
-// One line: what failed, the file it failed on and the system's reason,
-// for example "Error writing NEWS.ANS: No space left on device" for
-// Action::kWriting.
+// One line: what failed (`action`), the file it failed on and the system's
+// reason for `error`.
 void report_error(std::FILE* out, Action action, std::string_view path,
                   int error);
 
-// One line: the run needs more memory than it has, "Error: out of memory".
-// Only DOS, whose run has one small segment, can meet it.
+// One line: the run needs more memory than it has. Only DOS, whose run has
+// one small segment, can meet it.
 void report_out_of_memory(std::FILE* out);
 
-// One line: the program met a fault of its own that ends the run, "Error:
-// an internal fault ended the run", where the C++ library would throw.
+// One line: the program met a fault of its own that ends the run, where the
+// C++ library would throw.
 void report_internal_fault(std::FILE* out);
