@@ -24,7 +24,10 @@
 # tables, clean pages of the page cache that every run shares, and the
 # table below the figures accounts for each of them. After the table it
 # shows, for LC_ALL=C, where each program's resident pages lie at its exit,
-# mapping by mapping.
+# mapping by mapping. What it prints between the lines "--- README.md" and
+# "---" is the README's section Benchmark from its line "Measured at
+# commit" on, to paste there: the commit and the machine measured, then the
+# tables.
 #
 # Usage: bench/run.sh        (from anywhere; builds the release preset in a
 #                             scratch directory)
@@ -32,7 +35,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/helpers.sh
 
-need_packages g++ gcc libc6-dev cmake make valgrind strace git
+need_packages g++ gcc libc6-dev binutils cmake make valgrind strace git
 
 readonly target=1.10
 readonly syscall_budget=41
@@ -98,24 +101,78 @@ image_kib() {
   awk '$3 !~ /w/ && $7 != "" && $7 !~ /^\[/ { kib += $1 } END { print kib + 0 }' "$1"
 }
 
-# The resident KiB of each mapping of korvanex and of the floor, side by side:
-# the mappings of two static programs come in the same order.
+# The resident KiB of each mapping of korvanex and of the floor, side by side,
+# a row for each kind of mapping that holds any (the program's code, its
+# constants and unwind tables, its writable data, the heap, the stack, and
+# any other by its own name), in the README's words: the mappings of two
+# static programs come in the same order. The last line says what the
+# writable data, the heap and the stack come to for each.
 mapping_table() {
-  echo "| Mapping | korvanex KiB | floor KiB |"
+  echo "| Mapping | korvanex | floor |"
   echo "|---|---:|---:|"
   paste -d '\n' "$1" "$2" | awk '
     function label(line, fields) {
       split(line, fields, " ")
+      if (fields[7] == "[heap]") return "heap"
+      if (fields[7] == "[stack]") return "stack"
       if (fields[7] ~ /^\[/) return fields[7]
+      if (fields[3] ~ /^r-x/ && fields[7] != "") return "program code (r-xp)"
+      if (fields[3] ~ /^r--/ && fields[7] != "") return "constants and unwind tables (r--p)"
+      if (fields[3] ~ /^rw/) return "writable data (rw-p file and anonymous)"
       return fields[3] (fields[7] == "" ? " anonymous" : " file")
     }
+    BEGIN {
+      kinds = split("program code (r-xp)|constants and unwind tables (r--p)|" \
+                    "writable data (rw-p file and anonymous)|heap|stack", order, "|")
+      for (i = 1; i <= kinds; i++) known[order[i]] = 1
+    }
     NR % 2 == 1 { mine = $1; what = label($0); next }
-    { if ($1 + mine > 0) printf "| %s | %d | %d |\n", what, mine, $1 }'
+    {
+      if (!(what in known)) { known[what] = 1; order[++kinds] = what }
+      korvanex[what] += mine; floor[what] += $1
+    }
+    END {
+      for (i = 1; i <= kinds; i++) {
+        what = order[i]
+        if (korvanex[what] + floor[what] > 0)
+          printf "| %s | %d | %d |\n", what, korvanex[what], floor[what]
+        if (what ~ /^(writable data|heap|stack)/) { own_k += korvanex[what]; own_f += floor[what] }
+      }
+      printf "\nkorvanex'"'"'s own memory (data, heap, stack) is %d KiB, the floor'"'"'s %d KiB.\n", own_k, own_f
+    }'
 }
 
-echo "korvanex $(git describe --always --dirty 2>/dev/null || echo '?') on $(uname -m)"
+# The bytes of the program $1's code and constants, its text as size(1)
+# counts it: what a file's size would hide, as the floor keeps its symbols.
+text_bytes() {
+  size -G "$1" | awk 'NR == 2 { print $1 }'
+}
+
+# The machine the figures are measured on, in one line: its architecture,
+# its processor, its distribution, and the compiler and C library a static
+# program carries.
+machine_line() {
+  local cpu distribution
+  cpu=$(awk -F ': *' '$1 ~ /^(model name|Model|uarch|cpu model)[[:space:]]*$/ { print $2; exit }' /proc/cpuinfo)
+  distribution=$(. /etc/os-release && echo "${PRETTY_NAME:-$NAME}")
+  echo "$(uname -m) (${cpu:-processor not named}), ${distribution}, g++ $(g++ -dumpfullversion), $(getconf GNU_LIBC_VERSION)"
+}
+
+# The commit measured, with a note when the working tree differs from it.
+commit_line() {
+  local commit
+  commit=$(git rev-parse --short HEAD 2>/dev/null) || { echo "no commit (not a git checkout)"; return; }
+  if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+    echo "commit \`$commit\` with uncommitted changes"
+  else
+    echo "commit \`$commit\`"
+  fi
+}
+
+echo "--- README.md"
+echo "Measured at $(commit_line) on $(machine_line), by \`bench/run.sh\`:"
 echo
-echo "| Environment | Bytes written (colour, ASCII, stdout) | Measure | korvanex | floor | Ratio |"
+echo "| Environment | Bytes written (colour, ASCII, stdout) | Measure | korvanex | static floor | Ratio |"
 echo "|---|---|---|---:|---:|---:|"
 
 status=0
@@ -159,9 +216,11 @@ for locale in LC_ALL=C LANG=C.UTF-8; do
 done
 
 echo
-echo "Resident at the exit, LC_ALL=C:"
+echo "Where the resident pages lie at the exit (LC_ALL=C, KiB):"
 echo
 mapping_table "$scratch/maps-korvanex" "$scratch/maps-floor"
+echo "Its code and constants (text, as size(1) counts them) are $(text_bytes "$korvanex") bytes, the floor's $(text_bytes "$scratch/floor-LC_ALL") bytes."
+echo "---"
 
 echo
 if [ "$status" -eq 0 ]; then

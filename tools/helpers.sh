@@ -5,10 +5,11 @@
 # write outside a script's own scratch space go through as_root: directly as
 # root, else through sudo. Another apt run in progress is waited for rather
 # than failed on. Also here: fail, the table of targets (tools/targets.txt),
-# the release's maintainer, the example KORVANEX.CFG, a scratch build of a
-# preset, and the release time with the archives made from staged trees, so
-# that the same tree gives the same bytes on every machine, whatever its
-# umask, clock, user or file system order.
+# the sections and tables of a Markdown file, the release's maintainer, the
+# example KORVANEX.CFG, a scratch build of a preset, and the release time
+# with the archives made from staged trees, so that the same tree gives the
+# same bytes on every machine, whatever its umask, clock, user or file
+# system order.
 
 # The checkout this file belongs to.
 korvanex_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -220,6 +221,33 @@ suite_targets() { targets_where suite_check_is "$1"; }
 # The targets of the system $1 (a value of the system column), one preset a
 # line, in the order of the table.
 system_targets() { targets_where system_is "$1"; }
+
+# --- Markdown tables ---------------------------------------------------
+
+# The lines of the section of the Markdown file $1 whose heading is the line
+# $2, up to the next heading of that level or above (outside code blocks).
+markdown_section() {
+  awk -v heading="$2" '
+    /^```/ { fenced = !fenced }
+    !fenced && $0 == heading { inside = 1; level = index($0, " "); next }
+    inside && !fenced && /^#+ / && index($0, " ") <= level { inside = 0 }
+    inside' "$1"
+}
+
+# The rows of the tables (not their header or the rule beneath it) of the
+# section of the Markdown file $1 whose heading is the line $2
+# (markdown_section).
+section_table() {
+  markdown_section "$1" "$2" | awk '
+    /^```/ { fenced = !fenced }
+    fenced || !/^\|/ { seen = 0 }
+    !fenced && /^\|/ { if (++seen > 2) print }'
+}
+
+# The cell $2 (from 1) of the table row $1, without its blanks and backticks.
+cell() {
+  awk -F '|' -v n="$(($2 + 1))" '{ gsub(/`/, "", $n); gsub(/^ +| +$/, "", $n); print $n }' <<<"$1"
+}
 
 # A stamp as korvanex writes it, "Fri Jun 05 09:03:07 2026", as an extended
 # regular expression (grep -E, sed -E).

@@ -27,23 +27,6 @@ disagree() {
   failures=$((failures + 1))
 }
 
-# The rows of the tables (not their header or the rule beneath it) of the
-# section of the file $1 whose heading is the line $2, up to the next
-# heading of that level or above (outside code blocks).
-section_table() {
-  awk -v heading="$2" '
-    /^```/ { fenced = !fenced }
-    !fenced && $0 == heading { inside = 1; level = index($0, " "); next }
-    inside && !fenced && /^#+ / && index($0, " ") <= level { inside = 0 }
-    inside && !/^\|/ { seen = 0 }
-    inside && /^\|/ { if (++seen > 2) print }' "$1"
-}
-
-# The cell $2 (from 1) of the table row $1, without its blanks and backticks.
-cell() {
-  awk -F '|' -v n="$(($2 + 1))" '{ gsub(/`/, "", $n); gsub(/^ +| +$/, "", $n); print $n }' <<<"$1"
-}
-
 # The release file names with the version written as <version>.
 unversioned() {
   sed -E 's/^korvanex-[0-9]+\.[0-9]+\.[0-9]+-/korvanex-<version>-/; s/^korvanex_[0-9]+\.[0-9]+\.[0-9]+_/korvanex_<version>_/'
