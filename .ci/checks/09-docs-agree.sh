@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
-# The documents' texts made from another file are what that file makes: the
-# README's section "Messages and what to do" and the manual page's
-# DIAGNOSTICS are made from docs/messages.txt by tools/messages.py, so an
-# edit of either by hand, or of docs/messages.txt without making them
-# again, fails, naming the stale file and the command that remakes it.
+# The documents' texts made from another file, or copied from one, are what
+# that file says:
+#   - the README's section "Messages and what to do" and the manual page's
+#     DIAGNOSTICS are made from docs/messages.txt by tools/messages.py, so
+#     an edit of either by hand, or of docs/messages.txt without making them
+#     again, fails, naming the stale file and the command that remakes it;
+#   - the README's section "Benchmark": the bytes each run writes are the
+#     sizes of the golden files (the colour and ASCII bulletins, and the
+#     credits panel on standard output, in CP437 under LC_ALL=C and in UTF-8
+#     under LANG=C.UTF-8), the figures say which commit and machine
+#     measured them, and the target is bench/run.sh's.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
@@ -26,5 +32,55 @@ if ! made=$(python3 tools/messages.py --check 2>&1); then
   while IFS= read -r line; do disagree "$line"; done <<<"$made"
 fi
 
+# The golden file whose size is what a run writes to standard output under
+# the locale setting $1 (one VAR=value of the benchmark's rows).
+panel_of() {
+  case "$1" in
+    LC_ALL=C) echo src/texts/credits_panel.ans ;;
+    LANG=C.UTF-8) echo tests/golden/panel.utf8 ;;
+  esac
+}
+
+# Every row of the README's benchmark table gives the bytes written as the
+# golden files' sizes, both locales have rows, and a line names the commit
+# and the machine measured.
+check_benchmark_bytes() {
+  local row setting bytes panel wanted seen=""
+  while IFS= read -r row; do
+    setting=$(cell "$row" 1)
+    panel=$(panel_of "$setting")
+    [ -n "$panel" ] || continue
+    seen+=" $setting"
+    bytes=$(cell "$row" 2)
+    wanted="$(stat -c %s tests/golden/news.ans), $(stat -c %s tests/golden/news.asc), $(stat -c %s "$panel")"
+    [ "$bytes" = "$wanted" ] ||
+      disagree "README.md's benchmark row for $setting, $(cell "$row" 3), gives the bytes written as $bytes; the sizes of tests/golden/news.ans, tests/golden/news.asc and $panel are $wanted: run bench/run.sh and paste its figures"
+  done < <(section_table README.md "## Benchmark")
+  for setting in LC_ALL=C LANG=C.UTF-8; do
+    [[ "$seen " == *" $setting "* ]] || disagree "README.md's benchmark table has no row for $setting"
+  done
+  markdown_section README.md "## Benchmark" |
+    grep -Eq '^Measured at commit `[0-9a-f]{7,40}` on [^ ].*, by `bench/run.sh`:$' ||
+    disagree "README.md's Benchmark does not say \"Measured at commit \`<commit>\` on <machine>, by \`bench/run.sh\`:\" from a committed tree: run bench/run.sh at a commit and paste its figures"
+}
+
+# The README's Benchmark states bench/run.sh's target and budget of system
+# calls.
+check_benchmark_target() {
+  local target budget text
+  target=$(sed -n 's/^readonly target=//p' bench/run.sh)
+  budget=$(sed -n 's/^readonly syscall_budget=//p' bench/run.sh)
+  [ -n "$target" ] && [ -n "$budget" ] || disagree "bench/run.sh sets no readonly target= or syscall_budget="
+  text=$(markdown_section README.md "## Benchmark" | tr -s ' \n' '  ')
+  grep -qF "at most $target times the floor's instructions, at most $target times its peak memory" <<<"$text" ||
+    disagree "README.md's Benchmark does not give bench/run.sh's target, at most $target times the floor's instructions and peak memory"
+  grep -qF "at most $budget system calls" <<<"$text" ||
+    disagree "README.md's Benchmark does not give bench/run.sh's budget of at most $budget system calls"
+}
+
+check_benchmark_bytes
+check_benchmark_target
+
 [ "$failures" -eq 0 ] || exit 1
-echo "09-docs-agree: README.md's and docs/korvanex.1's messages are docs/messages.txt's"
+echo "09-docs-agree: README.md's and docs/korvanex.1's messages are docs/messages.txt's;" \
+  "README.md's benchmark gives the golden files' sizes and bench/run.sh's target"
