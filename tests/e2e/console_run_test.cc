@@ -18,9 +18,9 @@
 namespace {
 
 // Under Wine korvanex is the Windows build, which always writes the panel's
-// bytes to a console switched to CP437, and under DOSBox the DOS build,
-// whose console is CP437.
-bool converts_in_utf8_locales() { return !running_under_wine() && !running_under_dos(); }
+// bytes to a console switched to CP437, and under DOS the DOS build, whose
+// console is CP437.
+bool converts_in_utf8_locales() { return machine().utf8_panel; }
 
 const std::string kCfg = "news.ans\r\nnews.asc\r\n";
 
@@ -69,7 +69,7 @@ TEST(PanelOnTheConsole, IsConvertedForALocaleNamedUtf8Alone) {
   options.env = {"LC_ALL=", "LC_CTYPE=UTF-8", "LANG="};
   const RunResult result = run_korvanex(dir.path(), options);
   EXPECT_EQ(result.status, 0);
-  if (running_under_wine() || running_under_dos()) {
+  if (!converts_in_utf8_locales()) {
     // The Windows build writes CP437 to a console switched to it, and the
     // DOS build CP437 to the DOS console.
     EXPECT_EQ(result.out, kSuccessOutput);
@@ -102,9 +102,9 @@ TEST(PanelOnTheConsole, PromptsAndTheErrorPassUnchangedUnderUtf8) {
     EXPECT_EQ(result.status, 1);
     // DOSBox 0.74 says "file not found" of a missing directory named with
     // "/", FreeDOS "path not found".
-    const char* reason = dos_machine() == DosMachine::kDosBox    ? "File not found"
-                         : dos_machine() == DosMachine::kFreeDos ? "Path not found"
-                                                                 : "No such file or directory";
+    const std::string reason = in_words<std::string>(
+        "No such file or directory", "No such file or directory", "File not found",
+        "Path not found");
     EXPECT_EQ(result.out, open_error("color", "nodir/news.ans", reason));
   }
 }

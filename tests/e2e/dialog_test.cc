@@ -40,9 +40,7 @@ bool read_some(int fd, std::string& text, int seconds) {
 // waits for "=>" before it answers (expect, `korvanex | tee log`) needs: the
 // answers here are only written once their prompt has come through.
 TEST(FirstRun, PromptsReachAPipeBeforeAnyAnswerIsRead) {
-  if (running_under_dos()) {
-    GTEST_SKIP() << "DOS has no pipes: the runner hands DOS its input as a file";
-  }
+  if (const std::string why = missing({Capability::kPipes}); !why.empty()) GTEST_SKIP() << why;
   ScratchDir dir;
   ScratchDir pipes;
   const fs::path in = pipes.path() / "in";

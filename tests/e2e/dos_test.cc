@@ -157,7 +157,7 @@ void PrintTo(const DosCase& c, std::ostream* os) { *os << c.name; }
 class DosPaths : public testing::TestWithParam<DosCase> {};
 
 TEST_P(DosPaths, EndInTheRightFilesAndOneClearMessage) {
-  if (!running_under_dos()) {
+  if (!machine().has(Capability::kDosPrograms)) {
     GTEST_SKIP() << "drive letters and 8.3 names are DOS's: run under a DOS runner";
   }
   const DosCase& c = GetParam();
@@ -209,8 +209,8 @@ bool mtools(std::vector<std::string> words) {
 // color bulletin that fits and no more, and the run fails on it with DOS's
 // reason, before the ASCII bulletin.
 TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
-  if (!running_under_dos()) GTEST_SKIP() << "a floppy image is DOS's: run under a DOS runner";
-  const std::string drive = dos_machine() == DosMachine::kFreeDos ? "B:" : "A:";
+  if (!machine().has(Capability::kDosPrograms)) GTEST_SKIP() << "a floppy image is DOS's: run under a DOS runner";
+  const std::string drive = machine().floppy_drive;
   ScratchDir floppy;
   const std::string image = floppy.file("A.IMG");
   // 320 sectors of 512 bytes, less the boot sector, two FATs of one sector
@@ -250,7 +250,7 @@ TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
 // the keyboard's buffer, and the run reads them from the console, where DOS
 // hands over a line at a time.
 TEST(DosConsole, FirstRunTakesTheAnswersTypedAtTheKeyboard) {
-  if (!running_under_dos()) {
+  if (!machine().has(Capability::kDosPrograms)) {
     GTEST_SKIP() << "KEYS.COM types at DOS's console: run under a DOS runner";
   }
   const std::string keys = dos_tool("KEYS.COM");
@@ -376,7 +376,7 @@ void PrintTo(const DosFaultCase& c, std::ostream* os) { *os << c.name; }
 class DosFaults : public testing::TestWithParam<DosFaultCase> {};
 
 TEST_P(DosFaults, EndTheRunAsDosWould) {
-  if (!running_under_dos()) {
+  if (!machine().has(Capability::kDosPrograms)) {
     GTEST_SKIP() << "FAULTS.COM gives DOS's faults: run under a DOS runner";
   }
   const DosFaultCase& c = GetParam();
@@ -422,7 +422,7 @@ void PrintTo(const RuntimeExitCase& c, std::ostream* os) { *os << c.name; }
 class DosRuntimeExits : public testing::TestWithParam<RuntimeExitCase> {};
 
 TEST_P(DosRuntimeExits, EndWithTheirLineAndErrorlevel) {
-  if (!running_under_dos()) GTEST_SKIP() << "RUNFAULT.EXE is a DOS program: run under a DOS runner";
+  if (!machine().has(Capability::kDosPrograms)) GTEST_SKIP() << "RUNFAULT.EXE is a DOS program: run under a DOS runner";
   const RuntimeExitCase& c = GetParam();
   const std::string program = dos_tool("RUNFAULT.EXE");
   ASSERT_TRUE(std::filesystem::is_regular_file(program))
@@ -446,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(Dos, DosRuntimeExits, testing::ValuesIn(kRuntimeExits),
 // ERRORLEVEL 8 and no word, DOSBox's shell by keeping the ERRORLEVEL of the
 // program before (LEAVE.COM's 0). Either way no file is touched.
 TEST(DosMemory, RunsWith48KiBFreeAndIsNotLoadedWith40) {
-  if (!running_under_dos()) GTEST_SKIP() << "conventional memory is DOS's: run under a DOS runner";
+  if (!machine().has(Capability::kDosPrograms)) GTEST_SKIP() << "conventional memory is DOS's: run under a DOS runner";
   const std::string leave = dos_tool("LEAVE.COM");
   ASSERT_TRUE(std::filesystem::is_regular_file(leave))
       << leave << " is built beside KORVANEX.EXE by its build";
@@ -469,7 +469,7 @@ TEST(DosMemory, RunsWith48KiBFreeAndIsNotLoadedWith40) {
     RunOptions options;
     options.env = {"KORVANEX_DOS_FIRST=" + leave + " 40"};
     const RunResult result = run_korvanex(dir.path(), options);
-    EXPECT_EQ(result.status, dos_machine() == DosMachine::kFreeDos ? 8 : 0);
+    EXPECT_EQ(result.status, machine().errorlevel_when_not_loaded);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(dir.files(), (Files{{"KORVANEX.CFG", cfg}}));
   }
@@ -478,11 +478,7 @@ TEST(DosMemory, RunsWith48KiBFreeAndIsNotLoadedWith40) {
 // Why a test of qemu's machine under FreeDOS cannot run here, or "" when it
 // can.
 std::string freedos_machine_unavailable() {
-  if (dos_machine() != DosMachine::kFreeDos) {
-    return "a real floppy controller, serial port, SHARE and ATTRIB are FreeDOS's under qemu: "
-           "run under tools/freedos-run.sh";
-  }
-  return "";
+  return machine().why_not(Capability::kQemuPcMachine);
 }
 
 // One run on qemu's machine under FreeDOS, set up by the runner's knobs.

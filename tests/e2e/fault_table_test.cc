@@ -42,6 +42,7 @@
 #include "expected_stamp.h"
 #include "golden_bulletins.h"
 #include "korvanex_process.h"
+#include "machine_under_test.h"
 #include "syscall_trace.h"
 
 namespace {
@@ -75,7 +76,7 @@ const std::string kUtf16BeCfg = std::string("\xFE\xFF\0n\0e\0w\0s\0.\0a\0n\0s\0\
 // to the file that catches standard output, and answers too long for
 // KORVANEX.CFG to be stored under it. On DOS the answers are as long as a
 // line may be, and the limit below two of them.
-const std::size_t kFileSizeLimitBytes = running_under_dos() ? 150 : 200;
+const std::size_t kFileSizeLimitBytes = machine().system == System::kDos ? 150 : 200;
 const std::size_t kLongAnswerBytes = std::min<std::size_t>(150, line_bound());
 const std::string kLongAnswers =
     std::string(kLongAnswerBytes, 'c') + "\n" + std::string(kLongAnswerBytes, 'a') + "\n";
@@ -139,9 +140,11 @@ struct FaultCase {
   std::optional<std::string> output_file{};
   bool output_closed_pipe = false;  // standard output a pipe nobody reads
   // The largest file the run may write, as in RunOptions: a full disk for
-  // every file, KORVANEX.CFG included; 0 for none. Skipped under Wine.
+  // every file, KORVANEX.CFG included; 0 for none. Skipped where the
+  // machine under test has no such limit.
   std::size_t file_size_limit_bytes = 0;
-  // A system call made to fail, under strace; skipped under Wine and qemu.
+  // A system call made to fail, under strace; skipped where strace would
+  // trace the runner instead.
   std::optional<Injection> inject{};
   int status = 1;
   std::string out{};  // standard output, when captured
@@ -160,71 +163,75 @@ struct FaultCase {
   // (/dev/ttyS0, /dev/lp0) where there is one. Where the port is mapped
   // otherwise, the row is skipped under Wine.
   std::optional<WinePortUse> wine_port{};
-  // Standard output, the status and the files afterwards under DOSBox, where
+  // Standard output, the status and the files afterwards under DOS, where
   // DOS gives its own reasons. A file the run creates is named there as
   // created_name gives it.
   std::optional<std::string> dos_out{};
   std::optional<int> dos_status{};
   std::optional<Files> dos_after{};
-  // Why DOSBox cannot give the row's DOS fault, which a real DOS gives, or
-  // nullptr: it lacks a device DOS names in every directory. The row is
-  // skipped under DOSBox, and checked under FreeDOS.
-  const char* not_on_dosbox = nullptr;
-  // Standard output and the files afterwards under FreeDOS, a real DOS
-  // kernel, where it says otherwise than DOSBox.
+  // What the row needs of the machine under test beyond what its board and
+  // its run need (needs_of adds those); it is skipped, with the reason,
+  // where the machine lacks one.
+  std::vector<Capability> needs{};
+  // Standard output under FreeDOS, a real DOS kernel, where its words are
+  // not DOSBox's.
   std::optional<std::string> freedos_out{};
-  std::optional<Files> freedos_after{};
   Files after{};      // every file afterwards, KORVANEX.CFG included
 };
 
 // The status `c` expects on the system the tests run korvanex on.
 int expected_status(const FaultCase& c) {
-  if (running_under_dos() && c.dos_status) return *c.dos_status;
-  if (running_under_wine() && c.wine_status) return *c.wine_status;
-  return c.status;
+  const int windows = c.wine_status.value_or(c.status);
+  const int dos = c.dos_status.value_or(c.status);
+  return in_words(c.status, windows, dos, dos);
 }
 
 // The standard output `c` expects there.
 const std::string& expected_out(const FaultCase& c) {
-  if (dos_machine() == DosMachine::kFreeDos && c.freedos_out) return *c.freedos_out;
-  if (running_under_dos()) return c.dos_out ? *c.dos_out : c.out;
-  return running_under_wine() && c.wine_out ? *c.wine_out : c.out;
+  const std::string& windows = c.wine_out ? *c.wine_out : c.out;
+  const std::string& dos = c.dos_out ? *c.dos_out : c.out;
+  return in_words(c.out, windows, dos, c.freedos_out ? *c.freedos_out : dos);
 }
 
 // The files `c` expects there afterwards, given those there before: under
-// DOSBox each that was not there before as created_name names it.
+// DOS each that was not there before as created_name names it.
 Files expected_files_after(const FaultCase& c, const Files& before) {
-  if (running_under_dos()) {
-    const Files& after = dos_machine() == DosMachine::kFreeDos && c.freedos_after
-                             ? *c.freedos_after
-                             : c.dos_after ? *c.dos_after : c.after;
-    Files files;
-    for (const auto& [name, bytes] : after) {
-      files[before.contains(name) ? name : created_name(name)] = bytes;
-    }
-    return files;
+  const Files& windows = c.wine_after ? *c.wine_after : c.after;
+  const Files& dos = c.dos_after ? *c.dos_after : c.after;
+  const Files& after = in_words(c.after, windows, dos, dos);
+  Files files;
+  for (const auto& [name, bytes] : after) {
+    files[before.contains(name) ? name : created_name(name)] = bytes;
   }
-  return running_under_wine() && c.wine_after ? *c.wine_after : c.after;
+  return files;
 }
 
-// Why `c` cannot be made on DOS, or "" when it can: the row needs what DOS
-// does not have.
-std::string not_on_dos(const FaultCase& c) {
-  if (!c.fifos.empty()) return "DOS has no named pipes";
-  if (!c.sockets.empty()) return "DOS has no sockets";
-  if (!c.links.empty()) return "DOS has no symbolic links";
-  if (!c.hard_links.empty()) return "DOS has no hard links: DOSBox shows two names as two files";
-  if (!c.immutable.empty()) return "DOS has no immutable flag";
-  if (!c.input && !c.input_file) return "DOS opens every standard handle: none is closed";
-  if (c.output_file && c.output_file->empty()) {
-    return "DOS opens every standard handle: none is closed";
+// What `c` needs of the machine under test, in the order its reasons are
+// given: what its board, its standard streams and its run need, then its
+// own `needs`.
+std::vector<Capability> needs_of(const FaultCase& c) {
+  std::vector<Capability> needs;
+  if (c.unprivileged) needs.push_back(Capability::kOtherUser);
+  if (!c.fifos.empty()) needs.push_back(Capability::kFifos);
+  if (!c.sockets.empty()) needs.push_back(Capability::kSockets);
+  if (!c.links.empty()) needs.push_back(Capability::kSymbolicLinks);
+  if (!c.hard_links.empty()) needs.push_back(Capability::kHardLinks);
+  if (!c.immutable.empty()) needs.push_back(Capability::kImmutableFiles);
+  if ((!c.input && !c.input_file) || (c.output_file && c.output_file->empty())) {
+    needs.push_back(Capability::kClosedStandardHandles);
   }
-  if (c.output_closed_pipe) return "DOS has no pipe whose reader has gone";
+  if (c.output_closed_pipe) needs.push_back(Capability::kReaderlessPipes);
   if ((c.output_file && *c.output_file == "/dev/full") ||
       (c.cfg && c.cfg->find("/dev/full") != std::string::npos)) {
-    return "DOS has no /dev/full";
+    needs.push_back(Capability::kDevFull);
   }
-  return "";
+  if (c.unprivileged || c.readonly_board || !c.readonly.empty() || !c.unreadable.empty()) {
+    needs.push_back(Capability::kHostPermissions);
+  }
+  needs.insert(needs.end(), c.needs.begin(), c.needs.end());
+  if (c.inject) needs.push_back(Capability::kStraceRows);
+  if (c.file_size_limit_bytes != 0) needs.push_back(Capability::kFileSizeLimit);
+  return needs;
 }
 
 // How the Wine prefix korvanex.exe runs in ($WINEPREFIX, or ~/.wine) maps
@@ -490,7 +497,7 @@ const FaultCase kCases[] = {
      .dos_out = device_error("color", "LPT2"),
      .dos_status = 1,
      .dos_after = Files{{"KORVANEX.CFG", "LPT2\r\nnews.asc"}, {"news.asc", kOldAscii}},
-     .not_on_dosbox = "DOSBox 0.74 has no LPT2 device: it makes a file of that name",
+     .needs = {Capability::kEveryDosDevice},
      .after = {{"KORVANEX.CFG", "LPT2\r\nnews.asc"}, {"LPT2", kNewColor}, {"news.asc", kNewAscii}}},
     {.name = "color path is CLOCK$",
      .cfg = "CLOCK$\r\nnews.asc",
@@ -500,7 +507,7 @@ const FaultCase kCases[] = {
      .dos_out = device_error("color", "CLOCK$"),
      .dos_status = 1,
      .dos_after = Files{{"KORVANEX.CFG", "CLOCK$\r\nnews.asc"}, {"news.asc", kOldAscii}},
-     .not_on_dosbox = "DOSBox 0.74 has no CLOCK$ device: it makes a file of that name",
+     .needs = {Capability::kEveryDosDevice},
      .after = {{"KORVANEX.CFG", "CLOCK$\r\nnews.asc"},
                {"CLOCK$", kNewColor},
                {"news.asc", kNewAscii}}},
@@ -848,10 +855,9 @@ const FaultCase kCases[] = {
      .cfg = std::nullopt,
      .input_file = "/dev/zero",
      .out = kColorPrompt + kColorAnswerTooLong,
-     .dos_out = kColorPrompt + kDosColorAnswerTooLong,
-     .freedos_out = freedos_kernel_2040() ? kColorPrompt + kDosColorAnswerTooLong
-                                          : kPrompts + empty_path_error("color"),
-     .freedos_after = freedos_kernel_2040() ? Files{} : Files{{"KORVANEX.CFG", "\r\n"}},
+     .dos_out = machine().device_input_ends ? kPrompts + empty_path_error("color")
+                                            : kColorPrompt + kDosColorAnswerTooLong,
+     .dos_after = machine().device_input_ends ? Files{{"KORVANEX.CFG", "\r\n"}} : Files{},
      .after = {}},
     {.name = "second answer one byte longer than 64 KiB",
      .cfg = std::nullopt,
@@ -1251,7 +1257,7 @@ void run_case(const FaultCase& c) {
   const std::time_t after = std::time(nullptr);
   if (place) expect_injected_at(traces.file("failing-run"), *place);
   // Read after the run, which makes the prefix when it is not there yet.
-  if (running_under_wine()) {
+  if (machine().system == System::kWindows) {
     if (const std::string why = wine_port_differs(c); !why.empty()) GTEST_SKIP() << why;
   }
 
@@ -1261,7 +1267,7 @@ void run_case(const FaultCase& c) {
       << "standard output:\n" << shortened(result.out) << "\nexpected:\n" << shortened(out);
   // korvanex itself never writes to standard error; Wine may add its own
   // notes there.
-  if (!running_under_wine() || c.err_empty_under_wine) {
+  if (machine().quiet_standard_error || c.err_empty_under_wine) {
     EXPECT_EQ(result.err, "");
   }
   // Mutable, readable and writable again for the test itself, which need
@@ -1304,31 +1310,8 @@ class FaultTable : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTable, EndsInTheRightFilesAndOneClearMessage) {
   const FaultCase& c = GetParam();
-  if (c.unprivileged) {
-    if (const std::string why = unprivileged_runs_unavailable(); !why.empty()) GTEST_SKIP() << why;
-  }
-  if (running_under_dos()) {
-    if (const std::string why = not_on_dos(c); !why.empty()) GTEST_SKIP() << why;
-  }
-  if (dos_machine() == DosMachine::kFreeDos &&
-      (c.unprivileged || c.readonly_board || !c.readonly.empty() || !c.unreadable.empty())) {
-    GTEST_SKIP() << "FreeDOS writes a FAT disk of its own, which keeps no permissions of this "
-                    "machine: Dos/FreeDosMachine checks DOS's own read-only attribute";
-  }
-  if (dos_machine() == DosMachine::kDosBox && c.not_on_dosbox != nullptr) {
-    GTEST_SKIP() << c.not_on_dosbox;
-  }
-  if (c.inject && !runner_name().empty()) {
-    GTEST_SKIP() << "strace would trace " << runner_name() << ", not korvanex";
-  }
+  if (const std::string why = missing(needs_of(c)); !why.empty()) GTEST_SKIP() << why;
   if (c.file_size_limit_bytes != 0) {
-    if (running_under_wine()) {
-      GTEST_SKIP() << "a file-size limit would bind Wine's own writes to its prefix too";
-    }
-    if (running_under_dos()) {
-      GTEST_SKIP() << "DOSBox 0.74 takes a write past a file-size limit whole into its own "
-                      "buffer and drops the failure at the close: DOS sees no full disk";
-    }
     // The limit lets standard output through: what it stops is a file the
     // run writes itself.
     ASSERT_LT(expected_out(c).size(), c.file_size_limit_bytes);

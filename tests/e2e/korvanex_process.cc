@@ -68,13 +68,15 @@ enum class MemoryLimit { kNone, kAddressSpace, kDataSegment, kSanitizer };
 constexpr std::size_t kQemuCodeBufferMb = 128;
 
 // True when $KORVANEX_RUNNER is one of qemu's user-mode emulators.
-bool running_under_qemu() { return runner_name().starts_with("qemu-"); }
+bool running_under_qemu() { return machine().runner.starts_with("qemu-"); }
 
 MemoryLimit memory_limit_kind(const RunOptions& options) {
   // DOSBox and qemu do not even start under a limit of 64 MiB, and
   // KORVANEX.EXE has its one small segment whatever the host gives them.
-  if (options.memory_limit_mb == 0 || running_under_dos()) return MemoryLimit::kNone;
-  if (running_under_wine() || running_under_qemu()) return MemoryLimit::kDataSegment;
+  if (options.memory_limit_mb == 0 || machine().system == System::kDos) return MemoryLimit::kNone;
+  if (machine().system == System::kWindows || running_under_qemu()) {
+    return MemoryLimit::kDataSegment;
+  }
   if (kAddressSanitizer) return MemoryLimit::kSanitizer;
   return MemoryLimit::kAddressSpace;
 }
@@ -204,7 +206,7 @@ std::string created_name(const std::string& name) {
   const bool dos_can_hold = std::none_of(name.begin(), name.end(), [](char c) {
     return static_cast<unsigned char>(c) <= ' ';
   });
-  if (!running_under_dos() || !dos_can_hold) return name;
+  if (machine().system != System::kDos || !dos_can_hold) return name;
   const std::size_t slash = name.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   const std::string last = name.substr(directory.size());
@@ -218,7 +220,9 @@ std::string created_name(const std::string& name) {
   return directory + dos;
 }
 
-std::size_t line_bound() { return running_under_dos() ? 79 : std::size_t{64} * 1024; }
+std::size_t line_bound() {
+  return machine().system == System::kDos ? 79 : std::size_t{64} * 1024;
+}
 
 std::string from_dos_text(const std::string& text) {
   std::string lines;
@@ -238,52 +242,9 @@ std::string from_dos_text(const std::string& text) {
   return lines;
 }
 
-std::string runner_name() {
-  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
-  return runner.empty() ? "" : fs::path(runner.front()).filename().string();
-}
-
-std::string system_under_test() {
-  const std::string runner = runner_name();
-  if (runner.empty()) return "linux";
-  // "runner=system", split at ",", made from tools/targets.txt by CMake.
-  const std::string pairs = KORVANEX_RUNNER_SYSTEMS;
-  std::size_t at = 0;
-  while (at <= pairs.size()) {
-    const std::size_t end = std::min(pairs.find(',', at), pairs.size());
-    const std::string pair = pairs.substr(at, end - at);
-    const std::size_t equals = pair.find('=');
-    if (equals != std::string::npos && pair.substr(0, equals) == runner) {
-      return pair.substr(equals + 1);
-    }
-    at = end + 1;
-  }
-  ADD_FAILURE() << "$KORVANEX_RUNNER " << runner << " is no emulator of tools/targets.txt";
-  return "linux";
-}
-
-bool running_under_wine() { return system_under_test() == "windows"; }
-
-bool running_under_dos() { return system_under_test() == "dos"; }
-
-bool freedos_kernel_2040() {
-  if (dos_machine() != DosMachine::kFreeDos) return false;
-  // The runner's own option, else its variable.
-  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
-  const auto option = std::find(runner.begin(), runner.end(), "--kernel");
-  if (option != runner.end() && option + 1 != runner.end()) return *(option + 1) == "2040";
-  const char* kernel = std::getenv("KORVANEX_FREEDOS_KERNEL");
-  return kernel != nullptr && std::string_view(kernel) == "2040";
-}
-
-DosMachine dos_machine() {
-  if (!running_under_dos()) return DosMachine::kNone;
-  return runner_name() == "freedos-run.sh" ? DosMachine::kFreeDos : DosMachine::kDosBox;
-}
-
 std::string program_path(const fs::path& path) {
-  if (running_under_dos()) return "C:";
-  if (!running_under_wine()) return path.string();
+  if (machine().board_path == BoardPath::kDriveC) return "C:";
+  if (machine().board_path == BoardPath::kItself) return path.string();
   std::string windows = "Z:" + path.lexically_normal().string();
   for (char& c : windows) {
     if (c == '/') c = '\\';
@@ -324,14 +285,6 @@ std::string reachable_by_nobody(const std::string& program) {
 
 }  // namespace
 
-std::string unprivileged_runs_unavailable() {
-  if (running_under_wine() && running_as_root() && nobody_wine_prefix().empty()) {
-    return "Wine as user nobody needs a prefix nobody owns: set "
-           "KORVANEX_NOBODY_WINEPREFIX";
-  }
-  return "";
-}
-
 std::string korvanex_program() {
   const char* bin = std::getenv("KORVANEX_BIN");
   // A relative $KORVANEX_BIN names a file from where the tests started,
@@ -353,7 +306,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     for (auto& word : split_words(std::getenv("KORVANEX_RUNNER"))) argv.push_back(word);
     // A DOS runner lies in the checkout, which user nobody may not be
     // able to enter.
-    if (as_nobody && running_under_dos()) argv.back() = reachable_by_nobody(argv.back());
+    if (as_nobody && machine().system == System::kDos) argv.back() = reachable_by_nobody(argv.back());
     const std::string program = options.program ? *options.program : korvanex_program();
     argv.push_back(as_nobody ? reachable_by_nobody(program) : program);
   }
@@ -364,7 +317,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   // console passes the panel's bytes unchanged; options.env overrides both.
   auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
   std::map<std::string, std::string> overrides = {{"LC_ALL", "LC_ALL=C"}};
-  if (as_nobody && running_under_wine() && !nobody_wine_prefix().empty()) {
+  if (as_nobody && machine().system == System::kWindows && !nobody_wine_prefix().empty()) {
     overrides["WINEPREFIX"] = "WINEPREFIX=" + nobody_wine_prefix();
   }
   const MemoryLimit limit = memory_limit_kind(options);
@@ -378,7 +331,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   }
   // A DOS runner writes files of its own before DOS starts: it puts the
   // limit on DOS alone, where it can.
-  const bool limit_file_size = options.file_size_limit_bytes != 0 && !running_under_dos();
+  const bool limit_file_size = options.file_size_limit_bytes != 0 && machine().system != System::kDos;
   if (options.file_size_limit_bytes != 0 && !limit_file_size) {
     overrides["KORVANEX_DOS_FILE_SIZE_LIMIT"] =
         "KORVANEX_DOS_FILE_SIZE_LIMIT=" + std::to_string(options.file_size_limit_bytes);
@@ -485,7 +438,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   result.status = !result.timed_out && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   result.out = read_all_fd(out_fd);
   result.err = read_all_fd(err_fd);
-  if (running_under_dos()) result.out = from_dos_text(result.out);
+  if (machine().system == System::kDos) result.out = from_dos_text(result.out);
   if (in_fd >= 0) close(in_fd);
   close(out_fd);
   close(err_fd);
@@ -496,11 +449,11 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
 constexpr std::time_t kWineClockSkew = 5;
 
 std::time_t earliest_stamp_time(std::time_t before) {
-  return before - (running_under_wine() ? kWineClockSkew : 1);
+  return before - (machine().system == System::kWindows ? kWineClockSkew : 1);
 }
 
 std::time_t latest_stamp_time(std::time_t after) {
-  return after + (running_under_wine() ? kWineClockSkew : 0);
+  return after + (machine().system == System::kWindows ? kWineClockSkew : 0);
 }
 
 void expect_stamp_between(const std::string& stamp, std::time_t before, std::time_t after) {

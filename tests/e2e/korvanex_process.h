@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "machine_under_test.h"
 #include "scratch_dir.h"
 
 // How long one run may take before it is killed and its test fails: long
@@ -110,37 +111,6 @@ RunResult run_korvanex(const std::filesystem::path& dir,
 // True when the tests run as root, where permissions stop nothing.
 bool running_as_root();
 
-// The file name of the program $KORVANEX_RUNNER puts in front of korvanex
-// ("wine", "qemu-aarch64-static"), or "" when korvanex runs natively.
-std::string runner_name();
-
-// The system of the program under test, as the system column of
-// tools/targets.txt gives it for the row whose emulator is
-// $KORVANEX_RUNNER: "linux", "windows" or "dos"; "linux" when korvanex runs
-// natively. A runner the table does not have fails the calling test.
-std::string system_under_test();
-
-// True when korvanex is korvanex.exe started through Wine, so it sees
-// Windows paths and Windows' file system.
-bool running_under_wine();
-
-// True when korvanex is KORVANEX.EXE started through a DOS runner of the
-// table (tools/dosbox-run.sh, tools/freedos-run.sh), which makes the run's
-// directory drive C:.
-bool running_under_dos();
-
-// The DOS machines a DOS runner gives: DOSBox, which imitates DOS's calls,
-// and FreeDOS under qemu, a real DOS kernel.
-enum class DosMachine { kNone, kDosBox, kFreeDos };
-
-// Which DOS machine the runner is, kNone when it is not DOS.
-DosMachine dos_machine();
-
-// True when the DOS machine is FreeDOS booted with its kernel 2040 and
-// FreeCOM 0.82pl3 (the runner's --kernel 2040, or
-// $KORVANEX_FREEDOS_KERNEL=2040) rather than FreeDOS 1.2's.
-bool freedos_kernel_2040();
-
 // The name a file that a run creates at the relative path `name` gets on
 // this machine's disk: `name` itself, but under DOS, which stores a new
 // file by its DOS name, the last part cut to 8.3 and in capitals
@@ -163,9 +133,3 @@ std::string from_dos_text(const std::string& text);
 // the root directory (/tmp/x becomes Z:\tmp\x), and under DOS, which
 // sees only the run's directory, that directory as drive C: ("C:").
 std::string program_path(const std::filesystem::path& path);
-
-// Why runs with RunOptions::unprivileged cannot be made here, or "" when they
-// can. Wine refuses a prefix its user does not own, so root running the
-// tests under Wine needs $KORVANEX_NOBODY_WINEPREFIX, a prefix owned by
-// nobody, which those runs then take as their WINEPREFIX.
-std::string unprivileged_runs_unavailable();

@@ -91,11 +91,11 @@ struct FirstRunPaths {
 // scratch directory is drive C:, so C:\BBS\NEWS.ANS is the BBS directory
 // made there, as on a board.
 FirstRunPaths first_run_paths(const ScratchDir& dir) {
-  if (running_under_dos()) {
+  if (machine().board_path == BoardPath::kDriveC) {
     std::filesystem::create_directory(dir.path() / "BBS");
     return {"C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC", "BBS/NEWS.ANS", "BBS/NEWS.ASC"};
   }
-  if (!running_under_wine()) {
+  if (machine().board_path == BoardPath::kItself) {
     return {"C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS.ASC", "C:\\BBS\\NEWS.ANS",
             "C:\\BBS\\NEWS.ASC"};
   }
@@ -117,7 +117,7 @@ TEST(FirstRun, AsksTwiceWritesTheConfigurationAndBothBulletins) {
   const std::string cfg = paths.color + "\r\n" + paths.ascii;
   ASSERT_EQ(files.count("KORVANEX.CFG"), 1U);
   EXPECT_EQ(files.at("KORVANEX.CFG"), cfg);
-  if (!running_under_wine()) {
+  if (machine().board_path != BoardPath::kDriveZ) {
     EXPECT_EQ(files.at("KORVANEX.CFG").size(), 32U);
   }
   ASSERT_EQ(files.count(paths.ascii_file), 1U);
@@ -223,7 +223,7 @@ TEST(ReadingTheConfiguration, AcceptsEveryFormOfTheTwoLines) {
 // these runs give it, reads as Windows-1252 and stores in UTF-8; for the
 // bytes 0xA0 to 0xFF that is Latin-1, one character each.
 std::string name_on_disk(const std::string& path) {
-  if (!running_under_wine()) return path;
+  if (!machine().names_in_ansi_code_page) return path;
   std::string name;
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
@@ -259,12 +259,12 @@ TEST(ReadingTheConfiguration, TakesTheStartOfAByteOrderMarkAsThePath) {
     dir.write("KORVANEX.CFG", c.cfg);
     RunOptions options;
     // Under Wine, a locale in which the file name exists on Linux's side.
-    if (running_under_wine()) options.env = {"LC_ALL=C.UTF-8"};
+    if (machine().names_in_ansi_code_page) options.env = {"LC_ALL=C.UTF-8"};
     const TimedRun run = timed_run(dir, options);
-    if (!running_under_wine()) {
+    if (machine().quiet_standard_error) {
       EXPECT_EQ(run.result.err, "");
     }
-    if (dos_machine() == DosMachine::kDosBox) {
+    if (machine().refuses_high_bytes_in_names) {
       // DOSBox 0.74 takes no byte past 0x7F in a file name ("path not
       // found"), and the message shows the path the file gave: the bytes.
       EXPECT_EQ(run.result.status, 1);
@@ -278,7 +278,7 @@ TEST(ReadingTheConfiguration, TakesTheStartOfAByteOrderMarkAsThePath) {
     // the runner gives the host file a name of its own, the one file there
     // but KORVANEX.CFG and the ASCII bulletin.
     std::string color_file = name_on_disk(c.color);
-    if (dos_machine() == DosMachine::kFreeDos) {
+    if (machine().renames_high_byte_names) {
       for (const auto& [name, bytes] : files) {
         if (name != "KORVANEX.CFG" && name != ascii_file) color_file = name;
       }
@@ -357,7 +357,7 @@ void expect_answer(const std::vector<std::string>& args, const std::string& out)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, out);
     // Wine may add notes of its own to standard error.
-    if (!running_under_wine()) {
+    if (machine().quiet_standard_error) {
       EXPECT_EQ(result.err, "");
     }
     EXPECT_EQ(dir.files(), board.files);
@@ -378,14 +378,14 @@ TEST(AskingKorvanex, VersionPrintsTheNameAndVersionAndTouchesNoFile) {
 }
 
 TEST(AskingKorvanex, HelpPrintsTheUsageAndTouchesNoFile) {
-  expect_answer({"--help"}, usage_answer(running_under_wine(), running_under_dos()));
-  expect_answer({"--help", "--version", "other.cfg"}, usage_answer(running_under_wine(), running_under_dos()));
+  expect_answer({"--help"}, usage_answer(machine().system == System::kWindows, machine().system == System::kDos));
+  expect_answer({"--help", "--version", "other.cfg"}, usage_answer(machine().system == System::kWindows, machine().system == System::kDos));
 }
 
 // DOS's own word for help too.
 TEST(AskingKorvanex, SlashQuestionMarkIsHelpOnlyOnWindows) {
-  if (running_under_wine() || running_under_dos()) {
-    expect_answer({"/?"}, usage_answer(true, running_under_dos()));
+  if (machine().system != System::kLinux) {
+    expect_answer({"/?"}, usage_answer(true, machine().system == System::kDos));
   } else {
     // A file name like any other on Linux, and so ignored.
     expect_bulletins_written("news.ans\r\nnews.asc", "news.ans", "news.asc", {"/?"});
@@ -457,10 +457,7 @@ class ScopedUmask {
 // umask: a board whose callers' programs run as another user of its group
 // reads the files the sysop's umask lets it.
 TEST(CreatedFiles, TakeMode0666LessTheUmask) {
-  if (running_under_wine()) {
-    GTEST_SKIP() << "Windows files have no mode bits for korvanex.exe to set";
-  }
-  if (running_under_dos()) GTEST_SKIP() << "DOS has no umask and no mode bits";
+  if (const std::string why = missing({Capability::kModeBits}); !why.empty()) GTEST_SKIP() << why;
   for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{027}}) {
     SCOPED_TRACE("umask " + std::to_string(mask));
     ScratchDir dir;
