@@ -10,24 +10,14 @@
 // machine's memory. The bulletins a run writes are the golden ones with the
 // run's stamp.
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <linux/fs.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -37,19 +27,19 @@
 
 #include <gtest/gtest.h>
 
+#include "board.h"
 #include "case_name.h"
 #include "expected_output.h"
 #include "expected_stamp.h"
 #include "golden_bulletins.h"
 #include "korvanex_process.h"
 #include "machine_under_test.h"
+#include "report_text.h"
 #include "syscall_trace.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-using Files = std::map<std::string, std::string>;
 
 // Stand-ins in an expected file list for the bulletins this run writes,
 // which carry the run's stamp and so are only known afterwards.
@@ -976,67 +966,6 @@ const FaultCase kCases[] = {
      .after = {{"KORVANEX.CFG", kUtf16BeCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
 };
 
-// Makes a file immutable (chattr +i) for as long as it lives.
-class ImmutableFile {
- public:
-  explicit ImmutableFile(const fs::path& path) {
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int flags = 0;
-    if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) {
-      why_not_ = std::strerror(errno);
-      return;
-    }
-    flags_ = flags;
-    flags |= FS_IMMUTABLE_FL;
-    if (ioctl(fd_, FS_IOC_SETFLAGS, &flags) != 0) {
-      why_not_ = std::strerror(errno);
-      return;
-    }
-    set_ = true;
-  }
-  ~ImmutableFile() {
-    if (set_) (void)ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
-    if (fd_ >= 0) close(fd_);
-  }
-  ImmutableFile(const ImmutableFile&) = delete;
-  ImmutableFile& operator=(const ImmutableFile&) = delete;
-  // Why the file could not be made immutable, or "" when it is.
-  const std::string& why_not() const { return why_not_; }
-
- private:
-  int fd_ = -1;
-  int flags_ = 0;
-  bool set_ = false;
-  std::string why_not_;
-};
-
-// Holds a FIFO open for reading, without waiting for a writer, for as long
-// as it lives.
-class FifoReader {
- public:
-  explicit FifoReader(const fs::path& path)
-      : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-  ~FifoReader() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FifoReader(const FifoReader&) = delete;
-  FifoReader& operator=(const FifoReader&) = delete;
-  bool is_open() const { return fd_ >= 0; }
-  // Everything written into the FIFO so far, without waiting for more.
-  std::string read_waiting() const {
-    std::string bytes;
-    char chunk[4096];
-    for (ssize_t got = read(fd_, chunk, sizeof chunk); got > 0;
-         got = read(fd_, chunk, sizeof chunk)) {
-      bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-    return bytes;
-  }
-
- private:
-  int fd_;
-};
-
 // `text` with every kBoard replaced by `dir` as the program sees it.
 std::string on_board(std::string text, const fs::path& dir) {
   const std::string board = program_path(dir);
@@ -1064,14 +993,6 @@ Files with_bulletins(const Files& expected, const std::string& stamp) {
     if (bytes == kNewAscii) bytes = golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp);
   }
   return files;
-}
-
-// `text` as a test report shows it: a long text by its start, end and size.
-std::string shortened(const std::string& text) {
-  if (text.size() <= 300) return testing::PrintToString(text);
-  return testing::PrintToString(text.substr(0, 150)) + " ... " +
-         testing::PrintToString(text.substr(text.size() - 150)) + " (" +
-         std::to_string(text.size()) + " bytes)";
 }
 
 // What differs between the files found and those expected, by name; empty
@@ -1107,71 +1028,21 @@ void expect_files(const Files& found, const Files& expected, std::time_t before,
                 << "\" to \"" << expected_stamp(latest_stamp_time(after)) << "\"";
 }
 
-// Lays out the scratch directory `dir` as `c` has it: its files, links and
-// directories, with their modes, but for the rights lock_board takes away.
-// `immutable` receives the files made immutable; the test is skipped where
-// that cannot be done. `fifo_readers` receives the readers that hold the
-// row's FIFOs open.
-void set_up_board(const FaultCase& c, const ScratchDir& dir,
-                  std::vector<std::unique_ptr<ImmutableFile>>& immutable,
-                  std::vector<std::unique_ptr<FifoReader>>& fifo_readers) {
-  if (c.cfg) dir.write("KORVANEX.CFG", on_board(*c.cfg, dir.path()));
-  for (const auto& [name, target] : c.links) fs::create_symlink(target, dir.path() / name);
-  for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
-  for (const auto& name : c.dirs) fs::create_directory(dir.path() / name);
-  for (const auto& [name, target] : c.hard_links) {
-    fs::create_hard_link(dir.path() / target, dir.path() / name);
-  }
-  for (const auto& name : c.fifos) {
-    ASSERT_EQ(mkfifo((dir.path() / name).c_str(), 0666), 0) << name << ": " << std::strerror(errno);
-  }
-  for (const auto& name : c.sockets) {
-    make_socket(dir.path() / name);
-    if (testing::Test::HasFatalFailure()) return;
-  }
-  for (const auto& name : c.fifo_readers) {
-    fifo_readers.push_back(std::make_unique<FifoReader>(dir.path() / name));
-    ASSERT_TRUE(fifo_readers.back()->is_open()) << name << ": " << std::strerror(errno);
-  }
-  for (const auto& name : c.readonly) {
-    // A read-only directory can still be entered.
-    const fs::perms search = fs::is_directory(dir.path() / name)
-                                 ? fs::perms::owner_exec | fs::perms::group_exec |
-                                       fs::perms::others_exec
-                                 : fs::perms::none;
-    fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::group_read |
-                                           fs::perms::others_read | search);
-  }
-  if (c.unprivileged) {
-    // User nobody must be able to work in the directory, create files and
-    // replace every file that is not read-only on purpose.
-    fs::permissions(dir.path(), fs::perms::all);
-    for (const auto& [name, bytes] : c.before) {
-      if (std::find(c.readonly.begin(), c.readonly.end(), name) == c.readonly.end()) {
-        fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::owner_write |
-                                               fs::perms::group_read | fs::perms::group_write |
-                                               fs::perms::others_read | fs::perms::others_write);
-      }
-    }
-  }
-  for (const auto& name : c.immutable) {
-    immutable.push_back(std::make_unique<ImmutableFile>(dir.path() / name));
-    if (!immutable.back()->why_not().empty()) {
-      GTEST_SKIP() << "cannot make a file immutable in " << dir.path() << ": "
-                   << immutable.back()->why_not();
-    }
-  }
-}
-
-// Takes away the rights `c` denies the run, once the test has read the
-// board as it was laid out: its unreadable files, and its directory's
-// write right.
-void lock_board(const FaultCase& c, const ScratchDir& dir) {
-  for (const auto& name : c.unreadable) fs::permissions(dir.path() / name, fs::perms::none);
-  if (c.readonly_board) {
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-  }
+// What lies on the board of `c` before its run, on the board at `dir`.
+BoardLayout layout_of(const FaultCase& c, const fs::path& dir) {
+  return {.cfg = c.cfg ? std::optional(on_board(*c.cfg, dir)) : std::nullopt,
+          .links = c.links,
+          .before = c.before,
+          .dirs = c.dirs,
+          .fifos = c.fifos,
+          .fifo_readers = c.fifo_readers,
+          .sockets = c.sockets,
+          .hard_links = c.hard_links,
+          .readonly = c.readonly,
+          .unreadable = c.unreadable,
+          .immutable = c.immutable,
+          .readonly_board = c.readonly_board,
+          .for_another_user = c.unprivileged};
 }
 
 // The strace in front of a run that writes the calls of kTracedCalls to
@@ -1188,12 +1059,9 @@ std::vector<std::string> strace(const std::string& trace, const std::string& inj
 // the trace cannot be read or lacks that call.
 std::optional<CallPlace> find_injected_call(const FaultCase& c, RunOptions options,
                                             const ScratchDir& traces) {
-  ScratchDir board;
-  // Declared after `board`, so its files are mutable again before it goes.
-  std::vector<std::unique_ptr<ImmutableFile>> immutable;
-  std::vector<std::unique_ptr<FifoReader>> fifo_readers;
-  set_up_board(c, board, immutable, fifo_readers);
-  lock_board(c, board);
+  Board board;
+  board.lay_out(layout_of(c, board.path()));
+  board.lock();
   const std::string trace = traces.file("first-run");
   options.wrapper = strace(trace);
   const RunResult result = run_korvanex(board.path(), options);
@@ -1218,25 +1086,18 @@ void expect_injected_at(const std::string& trace, const CallPlace& place) {
   EXPECT_EQ(injected.front().args, place.args);
 }
 
-// Sets up the scratch directory for `c`, runs korvanex there and checks
-// everything it leaves.
+// Sets up the board for `c`, runs korvanex there and checks everything it
+// leaves.
 void run_case(const FaultCase& c) {
-  ScratchDir dir;
-  // Declared after `dir`, so the files are mutable again before it is
-  // removed, whatever ends the case.
-  std::vector<std::unique_ptr<ImmutableFile>> immutable;
-  std::vector<std::unique_ptr<FifoReader>> fifo_readers;
-  set_up_board(c, dir, immutable, fifo_readers);
+  Board board;
+  const fs::path& dir = board.path();
+  board.lay_out(layout_of(c, dir));
   if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure()) return;
-  const Files files_before = dir.files();
-  std::map<std::string, fs::file_time_type> times_before;
-  for (const auto& [name, bytes] : files_before) {
-    times_before[name] = fs::last_write_time(dir.path() / name);
-  }
-  lock_board(c, dir);
+  board.snapshot();
+  board.lock();
 
   RunOptions options;
-  options.input = c.input ? std::optional(on_board(*c.input, dir.path())) : std::nullopt;
+  options.input = c.input ? std::optional(on_board(*c.input, dir)) : std::nullopt;
   options.unprivileged = c.unprivileged;
   options.input_file = c.input_file;
   options.output_file = c.output_file;
@@ -1253,7 +1114,7 @@ void run_case(const FaultCase& c) {
     options.wrapper = strace(traces.file("failing-run"), inject_option(*place, c.inject->error));
   }
   const std::time_t before = std::time(nullptr);
-  const RunResult result = run_korvanex(dir.path(), options);
+  const RunResult result = run_korvanex(dir, options);
   const std::time_t after = std::time(nullptr);
   if (place) expect_injected_at(traces.file("failing-run"), *place);
   // Read after the run, which makes the prefix when it is not there yet.
@@ -1262,7 +1123,7 @@ void run_case(const FaultCase& c) {
   }
 
   EXPECT_EQ(result.status, expected_status(c));
-  const std::string out = on_board(expected_out(c), dir.path());
+  const std::string out = on_board(expected_out(c), dir);
   EXPECT_TRUE(result.out == out)
       << "standard output:\n" << shortened(result.out) << "\nexpected:\n" << shortened(out);
   // korvanex itself never writes to standard error; Wine may add its own
@@ -1270,39 +1131,10 @@ void run_case(const FaultCase& c) {
   if (machine().quiet_standard_error || c.err_empty_under_wine) {
     EXPECT_EQ(result.err, "");
   }
-  // Mutable, readable and writable again for the test itself, which need
-  // not be root.
-  immutable.clear();
-  if (c.readonly_board) fs::permissions(dir.path(), fs::perms::owner_all);
-  for (const auto& name : c.unreadable) {
-    fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::owner_write);
-  }
-  const Files files_after = dir.files();
-  const Files expected_after = on_board(expected_files_after(c, files_before), dir.path());
-  expect_files(files_after, expected_after, before, after);
-  // A file that is meant to keep its bytes was not even rewritten.
-  for (const auto& [name, bytes] : files_before) {
-    const auto expected = expected_after.find(name);
-    if (expected != expected_after.end() && expected->second == bytes) {
-      EXPECT_EQ(fs::last_write_time(dir.path() / name), times_before[name])
-          << name.substr(0, 40) << " was rewritten";
-    }
-  }
-  for (const auto& name : c.dirs) {
-    EXPECT_TRUE(fs::is_directory(dir.path() / name)) << name;
-    EXPECT_TRUE(fs::is_empty(dir.path() / name)) << name;
-  }
-  for (const auto& [name, target] : c.links) {
-    EXPECT_TRUE(fs::is_symlink(dir.path() / name)) << name;
-    EXPECT_EQ(fs::read_symlink(dir.path() / name), target) << name;
-  }
-  for (const auto& name : c.fifos) EXPECT_TRUE(fs::is_fifo(dir.path() / name)) << name;
-  for (const auto& name : c.sockets) EXPECT_TRUE(fs::is_socket(dir.path() / name)) << name;
-  for (std::size_t i = 0; i < fifo_readers.size(); ++i) {
-    const std::string got = fifo_readers[i]->read_waiting();
-    EXPECT_TRUE(got.empty()) << "the reader of " << c.fifo_readers[i] << " got "
-                             << shortened(got);
-  }
+  board.unlock();
+  const Files expected_after = on_board(expected_files_after(c, board.files_before()), dir);
+  expect_files(board.files(), expected_after, before, after);
+  board.expect_left_alone(expected_after);
 }
 
 // One run of korvanex per row of the table.
