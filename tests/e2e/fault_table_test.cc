@@ -75,11 +75,12 @@ const std::string kLongAnswers =
 constexpr std::size_t kMemoryLimitMb = 64;
 
 // The calls strace writes down for a row with an injected fault: those that
-// open a file, and those that write or close a descriptor.
-constexpr const char* kTracedCalls = "trace=openat,open,creat,close,write";
+// open a file, and those that read, write or close a descriptor.
+constexpr const char* kTracedCalls = "trace=openat,open,creat,close,read,write";
 
 // A system call that strace makes fail with `error`: the open of the file at
-// `path`, or the first write or close of the descriptor that open gave. The
+// `path`, or the first read, write or close of the descriptor that open
+// gave. The
 // call is found in the trace of a first run on a board set up the same way.
 struct Injection {
   FileCall call;
@@ -781,6 +782,15 @@ const FaultCase kCases[] = {
      .out = kPrompts + empty_path_error("ASCII"),
      .after = {{"KORVANEX.CFG", "a\x1A" "b\r\nc"}, {"a", kNewColor}}},
 
+    // A read of KORVANEX.CFG that fails, as a bad sector or a lost network
+    // share fails it: the message names the file and the reason, nothing is
+    // asked and no bulletin is touched.
+    {.name = "KORVANEX.CFG's read fails with EIO",
+     .cfg = kCfg,
+     .before = {{"news.ans", kOldColor}, {"news.asc", kOldAscii}},
+     .inject = Injection{FileCall::kRead, "KORVANEX.CFG", "EIO"},
+     .out = "Error reading KORVANEX.CFG: Input/output error\n",
+     .after = {{"KORVANEX.CFG", kCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
     // A directory in the configuration's place: reading it fails, and the
     // dialog must not take over what it cannot replace.
     {.name = "KORVANEX.CFG is a directory",
@@ -1083,7 +1093,10 @@ void expect_injected_at(const std::string& trace, const CallPlace& place) {
   }
   ASSERT_EQ(injected.size(), 1U) << "calls that strace failed in " << trace;
   EXPECT_EQ(injected.front().name, place.name);
-  EXPECT_EQ(injected.front().args, place.args);
+  // The call's file, not its buffer: strace shows a failed read's buffer
+  // by its address, which differs from run to run.
+  EXPECT_EQ(call_target(injected.front().name, injected.front().args),
+            call_target(place.name, place.args));
 }
 
 // Sets up the board for `c`, runs korvanex there and checks everything it

@@ -87,13 +87,21 @@ std::optional<CallPlace> find_file_call(const std::vector<TracedCall>& calls,
       continue;
     }
     if (call.pid != *opener || first_argument(call.args) != descriptor) continue;
-    const char* wanted = which == FileCall::kClose ? "close" : "write";
+    const char* wanted = which == FileCall::kClose ? "close"
+                         : which == FileCall::kRead ? "read"
+                                                    : "write";
     if (call.name == wanted) return CallPlace{call.name, ordinal, call.args};
     // Closed before any write: the descriptor's number may name another
     // file from here on.
     if (call.name == "close") return std::nullopt;
   }
   return std::nullopt;
+}
+
+std::string call_target(std::string_view name, std::string_view args) {
+  const std::string text(args);
+  if (opens_by_path(std::string(name))) return first_string(text).value_or(text);
+  return first_argument(text);
 }
 
 std::string inject_option(const CallPlace& place, std::string_view error) {

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 // Reads what `strace -f -o FILE` wrote of a run, to find the system call
 // that a later run of the same set-up is to fail with `strace --inject`:
-// the open of one file, or the first close or write of the descriptor that
-// open gave. A call is found by what it does, never by a count typed into a
+// the open of one file, or the first read, write or close of the descriptor
+// that open gave. A call is found by what it does, never by a count typed into a
 // test, which would shift with the C library, the time zone and the runner.
 #pragma once
 
@@ -27,7 +27,7 @@ struct TracedCall {
 std::vector<TracedCall> parse_trace(std::string_view text);
 
 // A call made on a file.
-enum class FileCall { kOpen, kClose, kWrite };
+enum class FileCall { kOpen, kClose, kWrite, kRead };
 
 // Where a call lies in the trace, as --inject=NAME:when=ORDINAL counts: the
 // ORDINAL-th call named NAME that its process made.
@@ -38,11 +38,17 @@ struct CallPlace {
 };
 
 // The `which` call on the file at `path` (as the run names it): its first
-// successful open (open, openat or creat), or the first close or write, by
-// the same process, of the descriptor that open returned, before that
-// descriptor is closed. nullopt when the trace has no such call.
+// successful open (open, openat or creat), or the first close, write or
+// read, by the same process, of the descriptor that open returned, before
+// that descriptor is closed. nullopt when the trace has no such call.
 std::optional<CallPlace> find_file_call(const std::vector<TracedCall>& calls,
                                         std::string_view path, FileCall which);
+
+// What the call `name` with the arguments `args` is made on, to know it
+// again in another run: the file an open names, else the descriptor, its
+// first argument. Never a buffer, which strace shows by its bytes when a
+// read succeeded and by its address when it failed.
+std::string call_target(std::string_view name, std::string_view args);
 
 // The strace option that makes the call at `place` fail with `error`
 // ("EIO"): "--inject=close:error=EIO:when=4".

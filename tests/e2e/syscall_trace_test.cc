@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,39 @@ TEST(SyscallTrace, TellsTheInjectedCall) {
     EXPECT_EQ(calls[i].injected, i == calls.size() - 1) << i;
   }
   EXPECT_EQ(calls.back().result, -1);
+}
+
+// A first run's read of KORVANEX.CFG, and the later run's read of it that
+// strace failed, whose buffer strace shows by its address instead of the
+// bytes read: the read is found by its descriptor, and both runs' reads are
+// the same call, while another descriptor's read is not.
+TEST(SyscallTrace, KnowsAFailedReadAgainWithoutItsBuffer) {
+  const char* const first_run =
+      "200 openat(AT_FDCWD, \"/etc/localtime\", O_RDONLY|O_CLOEXEC) = 3\n"
+      "200 read(3, \"TZif2\\0\\0\"..., 4096) = 114\n"
+      "200 close(3)                          = 0\n"
+      "200 openat(AT_FDCWD, \"KORVANEX.CFG\", O_RDONLY) = 3\n"
+      "200 read(3, \"news.ans\\r\\nnews.asc\", 4096) = 18\n"
+      "200 close(3)                          = 0\n";
+  const char* const failing_run =
+      "300 read(3, 0x5581d2a0b2a0, 4096)     = -1 EIO (Input/output error) (INJECTED)\n"
+      "300 read(4, 0x5581d2a0b2a0, 4096)     = -1 EIO (Input/output error)\n";
+  const std::optional<CallPlace> read =
+      find_file_call(parse_trace(first_run), "KORVANEX.CFG", FileCall::kRead);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->name, "read");
+  EXPECT_EQ(read->ordinal, 2);
+  EXPECT_EQ(inject_option(*read, "EIO"), "--inject=read:error=EIO:when=2");
+  const std::vector<TracedCall> failed = parse_trace(failing_run);
+  ASSERT_EQ(failed.size(), 2U);
+  EXPECT_TRUE(failed[0].injected);
+  EXPECT_NE(failed[0].args, read->args);
+  EXPECT_EQ(call_target(failed[0].name, failed[0].args), call_target(read->name, read->args));
+  EXPECT_NE(call_target(failed[1].name, failed[1].args), call_target(read->name, read->args));
+  // An open is known by the file it names, whatever its flags.
+  EXPECT_EQ(call_target("openat", "AT_FDCWD, \"/dev/null\", O_RDWR"),
+            call_target("openat", "AT_FDCWD, \"/dev/null\", O_RDONLY"));
+  EXPECT_EQ(call_target("open", "\"/dev/null\", O_RDWR"), "/dev/null");
 }
 
 // A trace that could not be read, or holds no call, finds nothing: a row
