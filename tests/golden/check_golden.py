@@ -11,18 +11,17 @@ import sys
 sys.dont_write_bytecode = True
 
 from golden_rules import (GOLDEN, RuleBroken, TEXTS, ascii_bulletin, check_ascii,
-                          check_color, check_cp437_table, check_layout, check_panel,
+                          check_color, check_cp437_table, check_panel,
                           color_bulletin, cp437_table, cp437_to_utf8, expect,
                           golden_stamp, read_layout)
 
 
 def main():
     """Checks both golden bulletins, the CP437 table and the UTF-8 panel."""
-    layout = read_layout()
-    check_layout(layout)
-    stamp = golden_stamp(layout)
     template = (TEXTS / "color_template.ans").read_bytes()
     template_asc = (TEXTS / "ascii_template.asc").read_bytes()
+    layout = read_layout(template, template_asc)
+    stamp = golden_stamp(layout)
     color = (GOLDEN / "news.ans").read_bytes()
     ascii_ = (GOLDEN / "news.asc").read_bytes()
     check_color(color, template, stamp, layout)

@@ -1,10 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
 # The rules of the golden files, kept apart from korvanex's own writers and
-# its CP437 table: the layout table (layout.txt), the bulletins a template
-# gives for a stamp, the CP437 table and the credits panel in UTF-8, and the
-# checks of a bulletin and its template against the table. Used by
-# check_golden.py and remake.py.
+# its CP437 table: the layout table (layout.txt, the facts typed there and
+# the values computed from them and the art), the bulletins a template gives
+# for a stamp, the CP437 table and the credits panel in UTF-8, and the checks
+# of a bulletin and its template against the table. Used by check_golden.py,
+# remake.py and complete_layout.py.
 import pathlib
 import re
 
@@ -26,22 +27,122 @@ def expect(condition, rule):
         raise RuleBroken(rule)
 
 
+# The values the rules compute, in the order they are computed: each name,
+# what it is, and how it follows from the facts layout.txt types and the art.
+DERIVED = (
+    ("color.template_bytes", "the color template's bytes",
+     lambda t, art: [len(art.color)]),
+    ("color.marks", "the color template's break marks \"*\", one for each piece and line",
+     lambda t, art: [art.color.count(b"*")]),
+    ("color.wrapped_marks",
+     "the marks neither before a row address nor final: color.marks less "
+     "color.marks_before_row and color.final_marks",
+     lambda t, art: [t.number("color.marks") - t.number("color.marks_before_row")
+                     - t.number("color.final_marks")]),
+    ("color.field_spaces", "the spaces after the color template's \"@\"",
+     lambda t, art: [field_spaces(art.color, art.color_where)]),
+    ("color.spaces_behind_stamp",
+     "the field's spaces the stamp leaves: 1 + color.field_spaces - stamp.length",
+     lambda t, art: [1 + t.number("color.field_spaces") - t.number("stamp.length")]),
+    ("color.stamp_piece_bytes", "the bytes of the color template's piece that holds the \"@\"",
+     lambda t, art: [len(stamp_piece(art.color, art.color_where))]),
+    ("color.piece_max_bytes", "every other piece fits a line of the screen: color.columns",
+     lambda t, art: [t.number("color.columns")]),
+    ("color.file_bytes",
+     "the color template's bytes less its marks, plus a CR LF for each: "
+     "color.template_bytes + color.marks",
+     lambda t, art: [t.number("color.template_bytes") - t.number("color.marks")
+                     + 2 * t.number("color.marks")]),
+    ("ascii.template_bytes", "the ASCII template's bytes",
+     lambda t, art: [len(art.ascii)]),
+    ("ascii.lines", "a line for each row of the color picture: color.rows",
+     lambda t, art: [t.number("color.rows")]),
+    ("ascii.line_max", "the longest line, moved right, ends in the last column: "
+     "color.columns - color.shift",
+     lambda t, art: [t.number("color.columns") - t.number("color.shift")]),
+    ("ascii.full_line", "the row above the one the color picture wraps into: "
+     "color.wrapped_row - 1",
+     lambda t, art: [t.number("color.wrapped_row") - 1]),
+    ("ascii.file_bytes", "the ASCII template, a CR for each line and the zero byte: "
+     "ascii.template_bytes + ascii.lines + 1",
+     lambda t, art: [t.number("ascii.template_bytes") + t.number("ascii.lines") + 1]),
+    ("ascii.mast", "color.mast moved color.shift columns left",
+     lambda t, art: moved_left(t, "color.mast", 3, column=0)),
+    ("ascii.caption", "color.caption moved color.shift columns left",
+     lambda t, art: moved_left(t, "color.caption", 2, column=1)),
+    ("ascii.stamp", "color.stamp moved color.shift columns left",
+     lambda t, art: moved_left(t, "color.stamp", 2, column=1)),
+    ("ascii.light", "color.light moved color.shift columns left",
+     lambda t, art: moved_left(t, "color.light", 2, column=1)),
+)
+
+
+def moved_left(layout, name, count, column):
+    """The numbers of a color entry with the one at index column moved
+    color.shift columns left: the same place in the ASCII picture."""
+    numbers = layout.numbers(name, count)
+    numbers[column] -= layout.number("color.shift")
+    return numbers
+
+
+def field_spaces(template, where):
+    """The spaces after the template's first "@", its stamp field."""
+    at = template.find(b"@")
+    if at < 0:
+        raise RuleBroken(f"{where}: the stamp field: no \"@\" in the template")
+    return len(template[at + 1:]) - len(template[at + 1:].lstrip(b" "))
+
+
+def stamp_piece(template, where):
+    """The piece of the template, between its marks, that holds the "@"."""
+    at = template.find(b"@")
+    if at < 0:
+        raise RuleBroken(f"{where}: the stamp field: no \"@\" in the template")
+    return template[template.rfind(b"*", 0, at) + 1:].split(b"*")[0]
+
+
+class Art:
+    """The two templates the derived values are measured from, and where
+    they are."""
+
+    def __init__(self, color, color_where, ascii_, ascii_where):
+        self.color = color
+        self.color_where = color_where
+        self.ascii = ascii_
+        self.ascii_where = ascii_where
+
+
 class Layout:
-    """The entries of layout.txt: each name with the values of its lines."""
+    """The layout table: the entries layout.txt types, each name with its
+    line numbers and values, and the values the rules compute from them and
+    the art (DERIVED)."""
 
     def __init__(self, text):
+        self.text_typed = text
         self.entries = {}
-        for line in text.splitlines():
+        self.derived = {}
+        for number, line in enumerate(text.splitlines(), 1):
             if not line or line.startswith("#"):
                 continue
             name, _, value = line.partition(" ")
-            self.entries.setdefault(name, []).append(value)
+            self.entries.setdefault(name, []).append((number, value))
+
+    def complete(self, art):
+        """Computes every value of DERIVED; refuses a typed one, which would
+        be a second copy of what the art already says."""
+        for name, what, compute in DERIVED:
+            expect(name not in self.entries,
+                   f"layout.txt: {name} is typed, but the rules compute it ({what})")
+            self.derived[name] = (" ".join(str(n) for n in compute(self, art)), what)
+        return self
 
     def _value(self, name):
+        if name in self.derived:
+            return self.derived[name][0]
         values = self.entries.get(name)
         expect(values is not None, f"layout.txt has no entry {name}")
         expect(len(values) == 1, f"layout.txt has {len(values)} lines for {name}")
-        return values[0]
+        return values[0][1]
 
     def text(self, name):
         """The text of an entry: the rest of its line."""
@@ -50,7 +151,8 @@ class Layout:
     def numbers(self, name, count=None):
         """The numbers of an entry; exactly count of them when it is given."""
         words = self._value(name).split()
-        expect(all(w.isdigit() for w in words), f"layout.txt: {name} is not numbers")
+        expect(all(re.fullmatch("-?[0-9]+", w) for w in words),
+               f"layout.txt: {name} is not numbers")
         expect(count is None or len(words) == count,
                f"layout.txt: {name} holds {len(words)} numbers, not {count}")
         return [int(w) for w in words]
@@ -62,16 +164,28 @@ class Layout:
     def cells(self, name):
         """The cells of an entry's lines: (line, column, byte, what)."""
         cells = []
-        for value in self.entries.get(name, []):
+        for _, value in self.entries.get(name, []):
             line, column, byte, what = value.split(" ", 3)
             cells.append((int(line), int(column), int(byte, 16), what))
         expect(cells, f"layout.txt has no entry {name}")
         return cells
 
+    def table(self):
+        """layout.txt with the computed values after its own lines, as the
+        C++ tests read it."""
+        lines = [self.text_typed.rstrip("\n"), "",
+                 "# --- Computed by tests/golden/golden_rules.py from the entries above and",
+                 "# the templates in src/texts: not typed in layout.txt."]
+        for name, (value, what) in self.derived.items():
+            lines += ["", f"# {what}", f"{name} {value}"]
+        return "\n".join(lines) + "\n"
 
-def read_layout():
-    """The layout table beside this file."""
-    return Layout((GOLDEN / "layout.txt").read_text(encoding="utf-8"))
+
+def read_layout(color_template, ascii_template):
+    """The layout table beside this file, completed with the values the
+    rules compute from it and the templates."""
+    art = Art(color_template, "color_template.ans", ascii_template, "ascii_template.asc")
+    return Layout((GOLDEN / "layout.txt").read_text(encoding="utf-8")).complete(art)
 
 
 def stamped(template, stamp):
@@ -166,36 +280,6 @@ def spaces(count):
     return b" " * count
 
 
-def check_layout(layout):
-    """The table agrees with itself: the color picture is the ASCII one
-    moved right, on the same rows, and the file sizes follow the rules."""
-    shift = layout.number("color.shift")
-    for part in ("mast", "caption", "stamp", "light"):
-        count = 3 if part == "mast" else 2
-        color = layout.numbers(f"color.{part}", count)
-        ascii_ = layout.numbers(f"ascii.{part}", count)
-        moved = [ascii_[0] + shift] + ascii_[1:] if part == "mast" else [ascii_[0], ascii_[1] + shift]
-        expect(color == moved, f"color.{part} is ascii.{part} moved {shift} columns right")
-    expect(layout.number("color.rows") == layout.number("ascii.lines"),
-           "the color picture has a row for each ASCII line")
-    expect(layout.number("ascii.line_max") + shift == layout.number("color.columns"),
-           "the longest ASCII line, moved, ends in the last column")
-    expect(layout.number("ascii.full_line") + 1 == layout.number("color.wrapped_row"),
-           "the full line is the row that wraps into the next")
-    marks = layout.number("color.marks")
-    expect(layout.number("color.wrapped_marks") + layout.number("color.marks_before_row")
-           + layout.number("color.final_marks") == marks, "every mark is of one kind")
-    expect(layout.number("color.file_bytes")
-           == layout.number("color.template_bytes") - marks + 2 * marks,
-           "color.file_bytes: the template less its marks plus CR LF for each")
-    expect(layout.number("ascii.file_bytes")
-           == layout.number("ascii.template_bytes") + layout.number("ascii.lines") + 1,
-           "ascii.file_bytes: the template plus a CR for each line and the zero")
-    expect(1 + layout.number("color.field_spaces")
-           == layout.number("stamp.length") + layout.number("color.spaces_behind_stamp"),
-           "the stamp and the spaces behind it fill the field")
-
-
 def caption_rows(layout):
     """The first bytes of the color template: the mast on its first row, the
     caption beside it on the next and the stamp field on the mast's last."""
@@ -220,12 +304,11 @@ def caption_rows(layout):
 
 def check_color_template(template, layout):
     """The color template keeps the layout of the table."""
-    marks = layout.number("color.marks")
-    expect(len(template) == layout.number("color.template_bytes"), "color.template_bytes")
     expect(b"\r" not in template and b"\n" not in template and b"\0" not in template,
            "no CR, LF or NUL in the color template")
     expect(template.count(b"@") == 1, "one stamp field in the color template")
-    expect(template.count(b"*") == marks, "color.marks")
+    expect(layout.number("color.spaces_behind_stamp") >= 0,
+           "the stamp field holds the stamp: color.field_spaces is too few")
     expect(template.startswith(caption_rows(layout)), "the color template's caption rows")
     expect(template.endswith(ESC + b"0m*"), "the color template ends with ESC[0m and a mark")
     wrapped = template.count(ESC + b"s*" + ESC + b"u")
@@ -272,7 +355,6 @@ def check_ascii_template(template, layout):
     """The ASCII template keeps the layout of the table."""
     count = layout.number("ascii.lines")
     line_max = layout.number("ascii.line_max")
-    expect(len(template) == layout.number("ascii.template_bytes"), "ascii.template_bytes")
     expect(template.endswith(b"\n") and template.count(b"\n") == count, "ascii.lines")
     expect(not any(c in template for c in (b"\x1b", b"*", b"\r", b"\0")),
            "no ESC, mark, CR or NUL in the ASCII template")

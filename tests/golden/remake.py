@@ -15,7 +15,7 @@ import sys
 sys.dont_write_bytecode = True
 
 from golden_rules import (GOLDEN, RuleBroken, TEXTS, ascii_bulletin, check_ascii,
-                          check_color, check_cp437_table, check_layout, check_panel,
+                          check_color, check_cp437_table, check_panel,
                           color_bulletin, cp437_table, cp437_to_utf8, golden_stamp,
                           read_layout)
 
@@ -23,11 +23,10 @@ from golden_rules import (GOLDEN, RuleBroken, TEXTS, ascii_bulletin, check_ascii
 def made_files():
     """The golden files, by name, as the rules make them; raises RuleBroken
     when one of them or its text breaks a rule."""
-    layout = read_layout()
-    check_layout(layout)
-    stamp = golden_stamp(layout)
     template = (TEXTS / "color_template.ans").read_bytes()
     template_asc = (TEXTS / "ascii_template.asc").read_bytes()
+    layout = read_layout(template, template_asc)
+    stamp = golden_stamp(layout)
     color = color_bulletin(template, stamp)
     ascii_ = ascii_bulletin(template_asc, stamp)
     check_color(color, template, stamp, layout)

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// The layout table of the bulletins, tests/golden/layout.txt, built into the
-// tests: the counts, sizes and cells the art and the rules of the bulletins
-// give, which the tests expect of the templates and of the files.
+// The layout table of the bulletins built into the tests: the facts
+// tests/golden/layout.txt types, and after them the counts, sizes and places
+// the rules of tests/golden/golden_rules.py compute from those facts and the
+// templates, which the tests expect of the templates and of the files.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-// tests/golden/layout.txt as it stands in the source tree.
+// tests/golden/layout.txt as it stands in the source tree, with the values
+// the rules compute after it (tests/golden/complete_layout.py).
 extern const std::string_view GOLDEN_LAYOUT;
 
 // One cell of the ASCII picture the table names: its line and column (from
