@@ -11,13 +11,14 @@ import sys
 sys.dont_write_bytecode = True
 
 from golden_rules import (GOLDEN, RuleBroken, TEXTS, ascii_bulletin, check_ascii,
-                          check_color, check_cp437_table, check_panel,
+                          check_color, check_cp437_table, check_panel, check_pictures_agree,
                           color_bulletin, cp437_table, cp437_to_utf8, expect,
                           golden_stamp, read_layout)
 
 
 def main():
-    """Checks both golden bulletins, the CP437 table and the UTF-8 panel."""
+    """Checks both golden bulletins, the agreement of their pictures, the
+    CP437 table and the UTF-8 panel."""
     template = (TEXTS / "color_template.ans").read_bytes()
     template_asc = (TEXTS / "ascii_template.asc").read_bytes()
     layout = read_layout(template, template_asc)
@@ -25,6 +26,7 @@ def main():
     color = (GOLDEN / "news.ans").read_bytes()
     ascii_ = (GOLDEN / "news.asc").read_bytes()
     check_color(color, template, stamp, layout)
+    check_pictures_agree(template, template_asc, stamp, layout)
     expect(color == color_bulletin(template, stamp), "news.ans is the stamped color_template.ans")
     check_ascii(ascii_, template_asc, stamp, layout)
     expect(ascii_ == ascii_bulletin(template_asc, stamp), "news.asc is the stamped ascii_template.asc")

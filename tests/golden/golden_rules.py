@@ -3,8 +3,9 @@
 # The rules of the golden files, kept apart from korvanex's own writers and
 # its CP437 table: the layout table (layout.txt, the facts typed there and
 # the values computed from them and the art), the bulletins a template gives
-# for a stamp, the CP437 table and the credits panel in UTF-8, and the checks
-# of a bulletin and its template against the table. Used by check_golden.py,
+# for a stamp, the agreement of the two pictures on a model of the screen,
+# the CP437 table and the credits panel in UTF-8, and the checks of a
+# bulletin and its template against the table. Used by check_golden.py,
 # remake.py and complete_layout.py.
 import pathlib
 import re
@@ -15,6 +16,7 @@ TEXTS = ROOT / "src/texts"
 
 CAPTION = b"Last Netmail Transfer Was:"
 ESC = b"\x1b["
+MARK = ord("*")
 
 
 class RuleBroken(Exception):
@@ -25,6 +27,14 @@ def expect(condition, rule):
     """Raises RuleBroken(rule) unless condition holds."""
     if not condition:
         raise RuleBroken(rule)
+
+
+def glyph(byte):
+    """A byte as the messages show it: in hexadecimal, with the character the
+    DOS console draws for it unless the console acts on it."""
+    if byte < 0x20:
+        return f"0x{byte:02X}"
+    return f"0x{byte:02X} '{cp437_character(byte)}'"
 
 
 # The values the rules compute, in the order they are computed: each name,
@@ -419,3 +429,126 @@ def check_ascii(file, template, stamp, layout):
            == spaces(column - 1) + b"\xb3" + spaces(stamp_column - column - 1) + stamp,
            "the stamp's line")
     check_picture(lines, layout)
+
+
+# --- The screen
+
+
+class Screen:
+    """The DOS console as the color picture uses it, a grid of columns cells
+    a row: ESC[<row>H goes to the start of a row, ESC[<n>C n columns right
+    (no further than the last), ESC[s and ESC[u save and restore the cursor,
+    ESC[2J clears the screen and goes home, ESC[...m sets attributes, which
+    leave the characters as they are; CR goes to the first column, LF a row
+    down, and a character written in the last column moves the cursor at
+    once to the start of the next row. The rows have no bottom, nothing
+    scrolls: a cell written below the picture stays there to be seen."""
+
+    SEQUENCE = re.compile(rb"\x1b\[([0-9;]*)([A-Za-z])")
+
+    def __init__(self, columns):
+        self.columns = columns
+        self.cells = {}
+        self.row = 1
+        self.column = 1
+        self.saved = (1, 1)
+        self.unknown = None
+
+    def feed(self, data, mark=None):
+        """Renders data, the byte mark (if any) acting as a CR LF. Gives the
+        cursor (row, column) before each byte; the first sequence or byte
+        the model does not know is kept in unknown, as (offset, bytes)."""
+        positions = []
+        offset = 0
+        while offset < len(data):
+            byte = data[offset]
+            sequence = self.SEQUENCE.match(data, offset) if byte == 0x1B else None
+            length = sequence.end() - offset if sequence else 1
+            positions += [(self.row, self.column)] * length
+            if sequence:
+                known = self.escape(sequence.group(1).decode(), sequence.group(2).decode())
+            elif byte == mark:
+                self.row, self.column = self.row + 1, 1
+                known = True
+            elif byte == 0x0D:
+                self.column, known = 1, True
+            elif byte == 0x0A:
+                self.row, known = self.row + 1, True
+            elif byte < 0x20 or byte == 0x7F:
+                known = False
+            else:
+                self.cells[(self.row, self.column)] = (byte, offset)
+                self.column += 1
+                if self.column > self.columns:
+                    self.row, self.column = self.row + 1, 1
+                known = True
+            if not known and self.unknown is None:
+                self.unknown = (offset, data[offset:offset + length])
+            offset += length
+        return positions
+
+    def escape(self, parameters, final):
+        """Acts on ESC[<parameters><final>; False for one the model does not
+        know."""
+        if final == "H" and parameters.isdigit():
+            self.row, self.column = int(parameters), 1
+        elif final == "C" and parameters.isdigit():
+            self.column = min(self.columns, self.column + int(parameters))
+        elif final in "su" and not parameters:
+            if final == "s":
+                self.saved = (self.row, self.column)
+            else:
+                self.row, self.column = self.saved
+        elif final == "J" and parameters == "2":
+            self.cells.clear()
+            self.row, self.column = 1, 1
+        elif final == "m" and all(parameters.split(";")):
+            pass
+        else:
+            return False
+        return True
+
+    def byte(self, row, column):
+        """The CP437 byte of a cell, a space where nothing was written."""
+        return self.cells.get((row, column), (0x20, None))[0]
+
+
+def check_pictures_agree(color_template, ascii_template, stamp, layout):
+    """The color picture, the color bulletin on the screen, is the ASCII one
+    moved color.shift columns right: cell by cell, on every row of the
+    picture, with nothing in the columns before it nor below it. Both are
+    stamped alike, so the stamp's row compares too."""
+    columns = layout.number("color.columns")
+    rows = layout.number("color.rows")
+    shift = layout.number("color.shift")
+    screen = Screen(columns)
+    color = stamped(color_template, stamp)
+    places = screen.feed(color, mark=MARK)
+    if screen.unknown is not None:
+        offset, unknown = screen.unknown
+        row, column = places[offset]
+        raise RuleBroken(f"color_template.ans: the screen model knows every sequence and byte "
+                         f"of the picture: not {unknown!r} at row {row}, column {column} "
+                         f"(offset {offset})")
+    lines = stamped(ascii_template, stamp).split(b"\n")[:-1]
+
+    def disagree(row, column, ascii_byte, ascii_place):
+        """Refuses the pictures for the first cell where they part."""
+        byte, offset = screen.cells.get((row, column), (0x20, None))
+        written = "" if offset is None else f", written at offset {offset} of the template"
+        raise RuleBroken(f"color_template.ans: the pictures disagree at row {row}, column {column}: "
+                         f"color has {glyph(byte)}{written}, ascii has {glyph(ascii_byte)}"
+                         f"{ascii_place}")
+
+    for row in range(1, rows + 1):
+        line = lines[row - 1] if row <= len(lines) else b""
+        for column in range(1, max(columns, shift + len(line)) + 1):
+            index = column - shift - 1
+            ascii_byte = line[index] if 0 <= index < len(line) else 0x20
+            place = f" (line {row}, column {index + 1})" if index >= 0 else \
+                f" (before its first column: color.shift is {shift})"
+            if screen.byte(row, column) != ascii_byte:
+                disagree(row, column, ascii_byte, place)
+    for row, column in sorted(screen.cells):
+        if row > rows and screen.byte(row, column) != 0x20:
+            disagree(row, column, 0x20, f" (below its {rows} lines: color.rows is {rows})")

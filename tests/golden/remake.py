@@ -15,7 +15,7 @@ import sys
 sys.dont_write_bytecode = True
 
 from golden_rules import (GOLDEN, RuleBroken, TEXTS, ascii_bulletin, check_ascii,
-                          check_color, check_cp437_table, check_panel,
+                          check_color, check_cp437_table, check_panel, check_pictures_agree,
                           color_bulletin, cp437_table, cp437_to_utf8, golden_stamp,
                           read_layout)
 
@@ -31,6 +31,7 @@ def made_files():
     ascii_ = ascii_bulletin(template_asc, stamp)
     check_color(color, template, stamp, layout)
     check_ascii(ascii_, template_asc, stamp, layout)
+    check_pictures_agree(template, template_asc, stamp, layout)
     panel = (TEXTS / "credits_panel.ans").read_bytes()
     utf8 = cp437_to_utf8(panel)
     check_panel(utf8, panel)
