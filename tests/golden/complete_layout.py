@@ -12,13 +12,17 @@ import sys
 # Running the tool leaves nothing behind in the source tree.
 sys.dont_write_bytecode = True
 
-from golden_rules import TEXTS, RuleBroken, read_layout
+from golden_rules import Art, Layout, RuleBroken, Sources, shown
 
 
 def main(output):
     """Writes the completed table to output, unless it holds it already."""
-    layout = read_layout((TEXTS / "color_template.ans").read_bytes(),
-                         (TEXTS / "ascii_template.asc").read_bytes())
+    sources = Sources()
+    color = sources.text("color_template.ans")
+    ascii_ = sources.text("ascii_template.asc")
+    art = Art(color.read_bytes(), shown(color), ascii_.read_bytes(), shown(ascii_))
+    layout_path = sources.golden_file("layout.txt")
+    layout = Layout(layout_path.read_text(encoding="utf-8"), shown(layout_path)).complete(art)
     table = layout.table()
     path = pathlib.Path(output)
     if not path.exists() or path.read_text(encoding="utf-8") != table:

@@ -5,8 +5,10 @@
 # the values computed from them and the art), the bulletins a template gives
 # for a stamp, the agreement of the two pictures on a model of the screen,
 # the CP437 table and the credits panel in UTF-8, and the checks of a
-# bulletin and its template against the table. Used by check_golden.py,
-# remake.py and complete_layout.py.
+# bulletin and its template against the table. A broken rule is refused
+# with the file it is about, the rule and the place: the row or line, the
+# column and the byte found there. Used by check_golden.py, remake.py and
+# complete_layout.py.
 import pathlib
 import re
 
@@ -20,13 +22,35 @@ MARK = ord("*")
 
 
 class RuleBroken(Exception):
-    """A rule of the bulletins that a file or a template does not keep."""
+    """A rule of the bulletins that a file, a template or the layout table
+    does not keep: the file it is about, then the rule and the place."""
+
+    def __init__(self, where, rule):
+        super().__init__(f"{where}: {rule}")
 
 
-def expect(condition, rule):
-    """Raises RuleBroken(rule) unless condition holds."""
-    if not condition:
-        raise RuleBroken(rule)
+def shown(path):
+    """A path as the messages name it: from the top of the checkout when it
+    lies in it, whole otherwise."""
+    path = pathlib.Path(path).resolve()
+    return str(path.relative_to(ROOT)) if path.is_relative_to(ROOT) else str(path)
+
+
+class Sources:
+    """Where the rules read the texts (src/texts) and the golden files with
+    their layout table (tests/golden); tests point them at scratch copies."""
+
+    def __init__(self, texts=TEXTS, golden=GOLDEN):
+        self.texts = pathlib.Path(texts)
+        self.golden = pathlib.Path(golden)
+
+    def text(self, name):
+        """The path of a text of src/texts."""
+        return self.texts / name
+
+    def golden_file(self, name):
+        """The path of a golden file, or of layout.txt."""
+        return self.golden / name
 
 
 def glyph(byte):
@@ -35,6 +59,31 @@ def glyph(byte):
     if byte < 0x20:
         return f"0x{byte:02X}"
     return f"0x{byte:02X} '{cp437_character(byte)}'"
+
+
+def first_difference(found, wanted):
+    """The offset of the first byte where found and wanted differ, or None
+    when they are the same."""
+    for offset, (a, b) in enumerate(zip(found, wanted)):
+        if a != b:
+            return offset
+    return None if len(found) == len(wanted) else min(len(found), len(wanted))
+
+
+def byte_at(data, offset):
+    """The byte at offset as the messages show it, or "nothing" past the end."""
+    return glyph(data[offset]) if offset < len(data) else "nothing"
+
+
+def line_place(data, offset):
+    """The line and column (from 1) of an offset of a text cut by LF, with
+    the offset (from 0)."""
+    line = data.count(b"\n", 0, offset) + 1
+    column = offset - (data.rfind(b"\n", 0, offset) + 1) + 1
+    return f"line {line}, column {column} (offset {offset})"
+
+
+# --- The layout table
 
 
 # The values the rules compute, in the order they are computed: each name,
@@ -99,7 +148,7 @@ def field_spaces(template, where):
     """The spaces after the template's first "@", its stamp field."""
     at = template.find(b"@")
     if at < 0:
-        raise RuleBroken(f"{where}: the stamp field: no \"@\" in the template")
+        raise RuleBroken(where, "the stamp field: no \"@\" in the template")
     return len(template[at + 1:]) - len(template[at + 1:].lstrip(b" "))
 
 
@@ -107,7 +156,7 @@ def stamp_piece(template, where):
     """The piece of the template, between its marks, that holds the "@"."""
     at = template.find(b"@")
     if at < 0:
-        raise RuleBroken(f"{where}: the stamp field: no \"@\" in the template")
+        raise RuleBroken(where, "the stamp field: no \"@\" in the template")
     return template[template.rfind(b"*", 0, at) + 1:].split(b"*")[0]
 
 
@@ -127,7 +176,8 @@ class Layout:
     line numbers and values, and the values the rules compute from them and
     the art (DERIVED)."""
 
-    def __init__(self, text):
+    def __init__(self, text, where):
+        self.where = where
         self.text_typed = text
         self.entries = {}
         self.derived = {}
@@ -141,8 +191,10 @@ class Layout:
         """Computes every value of DERIVED; refuses a typed one, which would
         be a second copy of what the art already says."""
         for name, what, compute in DERIVED:
-            expect(name not in self.entries,
-                   f"layout.txt: {name} is typed, but the rules compute it ({what})")
+            if name in self.entries:
+                line = self.entries[name][0][0]
+                raise RuleBroken(self.where, f"{name} is typed on line {line}, but the rules "
+                                 f"compute it ({what}): remove that line")
             self.derived[name] = (" ".join(str(n) for n in compute(self, art)), what)
         return self
 
@@ -150,8 +202,11 @@ class Layout:
         if name in self.derived:
             return self.derived[name][0]
         values = self.entries.get(name)
-        expect(values is not None, f"layout.txt has no entry {name}")
-        expect(len(values) == 1, f"layout.txt has {len(values)} lines for {name}")
+        if values is None:
+            raise RuleBroken(self.where, f"no entry {name}")
+        if len(values) != 1:
+            raise RuleBroken(self.where, f"{name} is typed on {len(values)} lines "
+                             f"({', '.join(str(n) for n, _ in values)}), not one")
         return values[0][1]
 
     def text(self, name):
@@ -161,23 +216,36 @@ class Layout:
     def numbers(self, name, count=None):
         """The numbers of an entry; exactly count of them when it is given."""
         words = self._value(name).split()
-        expect(all(re.fullmatch("-?[0-9]+", w) for w in words),
-               f"layout.txt: {name} is not numbers")
-        expect(count is None or len(words) == count,
-               f"layout.txt: {name} holds {len(words)} numbers, not {count}")
+        if not all(re.fullmatch("-?[0-9]+", w) for w in words):
+            raise RuleBroken(self.where, f"{name} holds {self._value(name)!r}, not numbers")
+        if count is not None and len(words) != count:
+            raise RuleBroken(self.where, f"{name} holds {len(words)} numbers, not {count}")
         return [int(w) for w in words]
 
     def number(self, name):
         """The one number of an entry."""
         return self.numbers(name, 1)[0]
 
+    def said(self, name):
+        """An entry as a message names it: its name and value, and for a
+        computed one how the rules compute it."""
+        if name in self.derived:
+            value, what = self.derived[name]
+            return f"{name} is {value} ({what})"
+        return f"{name} is {self._value(name)}"
+
     def cells(self, name):
         """The cells of an entry's lines: (line, column, byte, what)."""
         cells = []
-        for _, value in self.entries.get(name, []):
-            line, column, byte, what = value.split(" ", 3)
-            cells.append((int(line), int(column), int(byte, 16), what))
-        expect(cells, f"layout.txt has no entry {name}")
+        for number, value in self.entries.get(name, []):
+            parts = value.split(" ", 3)
+            if (len(parts) != 4 or not parts[0].isdigit() or not parts[1].isdigit()
+                    or not re.fullmatch("[0-9A-Fa-f]{2}", parts[2])):
+                raise RuleBroken(self.where, f"line {number}: {name} {value} is not a line, "
+                                 "a column, a byte in hexadecimal and what it is")
+            cells.append((int(parts[0]), int(parts[1]), int(parts[2], 16), parts[3]))
+        if not cells:
+            raise RuleBroken(self.where, f"no entry {name}")
         return cells
 
     def table(self):
@@ -191,11 +259,44 @@ class Layout:
         return "\n".join(lines) + "\n"
 
 
-def read_layout(color_template, ascii_template):
-    """The layout table beside this file, completed with the values the
-    rules compute from it and the templates."""
-    art = Art(color_template, "color_template.ans", ascii_template, "ascii_template.asc")
-    return Layout((GOLDEN / "layout.txt").read_text(encoding="utf-8")).complete(art)
+def read_layout(sources, art):
+    """The layout table of the sources, completed with the values the rules
+    compute from it and the art, and checked for itself."""
+    path = sources.golden_file("layout.txt")
+    layout = Layout(path.read_text(encoding="utf-8"), shown(path)).complete(art)
+    check_layout(layout)
+    return layout
+
+
+def check_layout(layout):
+    """The facts the table types agree among themselves: the caption on the
+    row after the mast's first, the stamp on its last, both right of the
+    mast, and the golden stamp as wide as every stamp."""
+    where = layout.where
+    column, first, last = layout.numbers("color.mast", 3)
+    caption_row, caption_column = layout.numbers("color.caption", 2)
+    stamp_row, stamp_column = layout.numbers("color.stamp", 2)
+    if caption_row != first + 1:
+        raise RuleBroken(where, f"the caption rows: color.caption is on row {caption_row}, "
+                         f"the row after the mast's first is {first + 1} (color.mast)")
+    if stamp_row != last:
+        raise RuleBroken(where, f"the caption rows: color.stamp is on row {stamp_row}, "
+                         f"the mast's last row is {last} (color.mast)")
+    if min(caption_column, stamp_column) <= column:
+        raise RuleBroken(where, "the caption rows: the caption and the stamp stand right of "
+                         f"the mast, column {column} (color.mast)")
+    stamp = layout.text("golden.stamp")
+    if len(stamp) != layout.number("stamp.length"):
+        raise RuleBroken(where, f"golden.stamp has {len(stamp)} characters; "
+                         f"{layout.said('stamp.length')}")
+
+
+def golden_stamp(layout):
+    """The stamp of the golden bulletins."""
+    return layout.text("golden.stamp").encode("ascii")
+
+
+# --- The bulletins
 
 
 def stamped(template, stamp):
@@ -215,6 +316,9 @@ def ascii_bulletin(template, stamp):
     """The ASCII bulletin: the stamped template with every LF as CR LF and a
     zero byte at the end."""
     return stamped(template, stamp).replace(b"\n", b"\r\n") + b"\0"
+
+
+# --- The CP437 table and the panel
 
 
 # The glyphs the DOS console draws for the bytes 0x01 to 0x1F, and for 0x7F.
@@ -250,185 +354,47 @@ def cp437_table():
     return cp437_to_utf8(bytes(range(256)))
 
 
-def check_cp437_table(utf8):
+def check_cp437_table(utf8, where):
     """The table shows each byte as a character of its own, leaves printable
     ASCII and the console's controls as they are, and draws every other
     byte."""
     characters = utf8.decode("utf-8")
-    expect(len(characters) == 256 and len(set(characters)) == 256,
-           "one character of its own for each of the 256 bytes")
+    if len(characters) != 256 or len(set(characters)) != 256:
+        raise RuleBroken(where, f"one character of its own for each of the 256 bytes: "
+                         f"it has {len(characters)}, {len(set(characters))} of them different")
     for byte, character in enumerate(characters):
         if byte in CONSOLE_CONTROLS or 0x20 <= byte < 0x7F:
-            expect(ord(character) == byte, f"byte {byte:#04x} stays itself")
-        else:
-            expect(ord(character) >= 0xA0, f"byte {byte:#04x} is drawn")
+            if ord(character) != byte:
+                raise RuleBroken(where, f"byte 0x{byte:02X} stays itself: it is "
+                                 f"U+{ord(character):04X}")
+        elif ord(character) < 0xA0:
+            raise RuleBroken(where, f"byte 0x{byte:02X} is drawn: it is U+{ord(character):04X}")
 
 
-def check_panel(utf8, panel):
+def check_panel(utf8, panel, panel_where, utf8_where):
     """The panel is printed as it stands, so it holds no "%", no line end,
     no NUL and no end-of-file byte; it clears the screen first and resets
     the colours last. In UTF-8 its only control byte is ESC."""
-    expect(not any(c in panel for c in (b"%", b"\r", b"\n", b"\0", b"\x1a")),
-           "no %, CR, LF, NUL or 0x1A in the panel")
-    expect(panel.startswith(ESC + b"40m" + ESC + b"2J") and panel.endswith(ESC + b"0m"),
-           "the panel clears the screen first and resets the colours last")
-    expect(len(CONTROL_GLYPHS) == 0x1F, "a glyph for every control byte")
-    expect(all(byte >= 0x20 or byte == 0x1B for byte in utf8),
-           "no control byte but ESC in the UTF-8 panel")
-    expect(utf8.decode("utf-8").count("☼") == panel.count(b"\x0f"), "the suns")
-
-
-def golden_stamp(layout):
-    """The stamp of the golden bulletins, checked for its width."""
-    stamp = layout.text("golden.stamp").encode("ascii")
-    expect(len(stamp) == layout.number("stamp.length"), "the golden stamp's width")
-    return stamp
-
-
-def spaces(count):
-    """count spaces."""
-    return b" " * count
-
-
-def caption_rows(layout):
-    """The first bytes of the color template: the mast on its first row, the
-    caption beside it on the next and the stamp field on the mast's last."""
-    column, first, last = layout.numbers("color.mast", 3)
-    caption_row, caption_column = layout.numbers("color.caption", 2)
-    stamp_row, stamp_column = layout.numbers("color.stamp", 2)
-    expect(caption_row == first + 1 and stamp_row == last, "the caption rows")
-
-    def row(n):
-        return ESC + b"%dH" % n
-
-    def right(n):
-        return ESC + b"%dC" % n
-
-    return (ESC + b"40m" + ESC + b"2J" + row(first) + right(column - 1) + ESC + b"0;1;36m"
-            + b"\xb3" + row(caption_row) + right(column - 1) + b"\xb3"
-            + right(caption_column - column - 1) + ESC + b"31m" + CAPTION + b"*"
-            + row(stamp_row) + right(column - 1) + ESC + b"36m" + b"\xb3"
-            + right(stamp_column - column - 1) + ESC + b"31m" + b"@"
-            + spaces(layout.number("color.field_spaces")))
-
-
-def check_color_template(template, layout):
-    """The color template keeps the layout of the table."""
-    expect(b"\r" not in template and b"\n" not in template and b"\0" not in template,
-           "no CR, LF or NUL in the color template")
-    expect(template.count(b"@") == 1, "one stamp field in the color template")
-    expect(layout.number("color.spaces_behind_stamp") >= 0,
-           "the stamp field holds the stamp: color.field_spaces is too few")
-    expect(template.startswith(caption_rows(layout)), "the color template's caption rows")
-    expect(template.endswith(ESC + b"0m*"), "the color template ends with ESC[0m and a mark")
-    wrapped = template.count(ESC + b"s*" + ESC + b"u")
-    before_row = len(re.findall(rb"\*(?=\x1b\[[0-9]+H)", template))
-    expect(wrapped == layout.number("color.wrapped_marks"), "color.wrapped_marks")
-    expect(before_row == layout.number("color.marks_before_row"), "color.marks_before_row")
-    rows = [int(r) for r in re.findall(rb"\x1b\[([0-9]+)H", template)]
-    wrapped_row = layout.number("color.wrapped_row")
-    expect(rows == [r for r in range(layout.number("color.first_row"),
-                                     layout.number("color.rows") + 1) if r != wrapped_row],
-           "every row but color.wrapped_row addressed once, in order")
-    allowed = set(layout.numbers("color.attributes"))
-    for parameters in re.findall(rb"\x1b\[([0-9;]*)m", template):
-        expect(all(p and int(p) in allowed for p in parameters.split(b";")),
-               f"attribute ESC[{parameters.decode()}m is not in color.attributes")
-
-
-def check_color(file, template, stamp, layout):
-    """A color bulletin of the template for the stamp keeps the rules."""
-    check_color_template(template, layout)
-    marks = layout.number("color.marks")
-    lines = file.split(b"\r\n")
-    expect(lines[-1] == b"", "the color bulletin ends with CR LF")
-    lines = lines[:-1]
-    expect(len(lines) == marks and all(lines), "a non-empty line for every mark")
-    expect(file.count(b"\n") == marks and file.count(b"\r") == marks, "CR LF only")
-    expect(b"*" not in file and b"@" not in file and b"\0" not in file,
-           "no mark, @ or NUL in the color bulletin")
-    expect(len(file) == layout.number("color.file_bytes"), "color.file_bytes")
-    expect(lines[0].endswith(CAPTION), "the first line ends with the caption")
-    stamp_line = layout.number("color.stamp_piece")
-    behind = spaces(layout.number("color.spaces_behind_stamp"))
-    expect(stamp + behind in lines[stamp_line - 1], "the stamp's line holds the stamp")
-    for number, line in enumerate(lines, 1):
-        if number == stamp_line:
-            expect(len(line) == layout.number("color.stamp_piece_bytes"),
-                   "color.stamp_piece_bytes")
-        else:
-            expect(len(line) <= layout.number("color.piece_max_bytes"),
-                   f"line {number} is longer than color.piece_max_bytes")
-
-
-def check_ascii_template(template, layout):
-    """The ASCII template keeps the layout of the table."""
-    count = layout.number("ascii.lines")
-    line_max = layout.number("ascii.line_max")
-    expect(template.endswith(b"\n") and template.count(b"\n") == count, "ascii.lines")
-    expect(not any(c in template for c in (b"\x1b", b"*", b"\r", b"\0")),
-           "no ESC, mark, CR or NUL in the ASCII template")
-    expect(template.count(b"@") == 1, "one stamp field in the ASCII template")
-    lines = template.split(b"\n")[:-1]
-    expect(lines[0] == b"", "the first line is empty")
-    expect(all(len(line) <= line_max for line in lines), "ascii.line_max")
-    expect(len(lines[layout.number("ascii.full_line") - 1]) == line_max, "ascii.full_line")
-    column, first, last = layout.numbers("ascii.mast", 3)
-    caption_row, caption_column = layout.numbers("ascii.caption", 2)
-    stamp_row, stamp_column = layout.numbers("ascii.stamp", 2)
-    mast = spaces(column - 1) + b"\xb3"
-    expect(caption_row == first + 1 and stamp_row == last, "the caption lines")
-    expect(lines[first - 1] == mast, "the mast's first line")
-    expect(lines[caption_row - 1] == mast + spaces(caption_column - column - 1) + CAPTION,
-           "the caption's line")
-    expect(lines[stamp_row - 1]
-           == mast + spaces(stamp_column - column - 1) + b"@23456789012345678901234",
-           "the ruler's line")
-
-
-def check_picture(lines, layout):
-    """The ASCII picture's lines show the cells of the table, and nothing
-    above the twin towers but the mast, nor above the light but sky."""
-
-    def at(line, column):
-        text = lines[line - 1]
-        return text[column - 1] if column <= len(text) else 0x20
-
-    for line, column, byte, what in layout.cells("ascii.cell"):
-        expect(at(line, column) == byte, f"{what} at line {line}, column {column}")
-    first_column, last_column, top = layout.numbers("ascii.twin_towers", 3)
-    mast_column, mast_first, _ = layout.numbers("ascii.mast", 3)
-    for line in range(1, top):
-        for column in range(first_column, last_column + 1):
-            mast = column == mast_column and line >= mast_first
-            expect(at(line, column) == (0xB3 if mast else 0x20),
-                   f"only the mast above the towers, at line {line}, column {column}")
-    light_line, light_column = layout.numbers("ascii.light", 2)
-    tower_first, tower_last = layout.numbers("ascii.stepped_tower", 2)
-    for line in range(1, light_line + 1):
-        for column in range(tower_first, tower_last + 1):
-            if (line, column) != (light_line, light_column):
-                expect(at(line, column) in (0x20, 0xFA),
-                       f"only sky above the light, at line {line}, column {column}")
-
-
-def check_ascii(file, template, stamp, layout):
-    """An ASCII bulletin of the template for the stamp keeps the rules."""
-    check_ascii_template(template, layout)
-    count = layout.number("ascii.lines")
-    expect(file.startswith(b"\r\n") and file.endswith(b"\r\n\0"),
-           "the ASCII bulletin begins with CR LF and ends with CR LF NUL")
-    expect(file.count(b"\r\n") == count and file.count(b"\n") == count
-           and file.count(b"\r") == count, "a CR LF for every line and no other")
-    expect(file.count(b"\0") == 1 and b"@" not in file, "one NUL and no @")
-    expect(len(file) == layout.number("ascii.file_bytes"), "ascii.file_bytes")
-    lines = file[:-1].split(b"\r\n")[:-1]
-    column, _, _ = layout.numbers("ascii.mast", 3)
-    stamp_row, stamp_column = layout.numbers("ascii.stamp", 2)
-    expect(lines[stamp_row - 1]
-           == spaces(column - 1) + b"\xb3" + spaces(stamp_column - column - 1) + stamp,
-           "the stamp's line")
-    check_picture(lines, layout)
+    for offset, byte in enumerate(panel):
+        if byte in b"%\r\n\0\x1a":
+            raise RuleBroken(panel_where, f"no %, CR, LF, NUL or 0x1A in the panel: "
+                             f"{glyph(byte)} at offset {offset}")
+    if not panel.startswith(ESC + b"40m" + ESC + b"2J"):
+        raise RuleBroken(panel_where, "the panel clears the screen first: it begins "
+                         f"{panel[:9]!r}, not ESC[40mESC[2J")
+    if not panel.endswith(ESC + b"0m"):
+        raise RuleBroken(panel_where, f"the panel resets the colours last: it ends "
+                         f"{panel[-4:]!r}, not ESC[0m")
+    if len(CONTROL_GLYPHS) != 0x1F:
+        raise RuleBroken("golden_rules.py", f"a glyph for every control byte: "
+                         f"{len(CONTROL_GLYPHS)} of 31")
+    for offset, byte in enumerate(utf8):
+        if byte < 0x20 and byte != 0x1B:
+            raise RuleBroken(utf8_where, f"no control byte but ESC in the UTF-8 panel: "
+                             f"{glyph(byte)} at offset {offset}")
+    suns, wanted = utf8.decode("utf-8").count("☼"), panel.count(b"\x0f")
+    if suns != wanted:
+        raise RuleBroken(utf8_where, f"a ☼ for each 0x0F of the panel: {suns} for {wanted}")
 
 
 # --- The screen
@@ -513,7 +479,218 @@ class Screen:
         return self.cells.get((row, column), (0x20, None))[0]
 
 
-def check_pictures_agree(color_template, ascii_template, stamp, layout):
+def color_places(template, columns):
+    """For each offset of the color template, where the cursor stands on the
+    screen before it: the template rendered with every mark as a line end,
+    as the file has it."""
+    return Screen(columns).feed(template, mark=MARK)
+
+
+def color_place(places, offset):
+    """An offset of the color template as the messages name it: the row and
+    column on the screen, and the offset (from 0)."""
+    if offset >= len(places):
+        return f"the end (offset {offset})"
+    row, column = places[offset]
+    return f"row {row}, column {column} (offset {offset})"
+
+
+# --- The templates
+
+
+def caption_rows(layout):
+    """The first bytes of the color template: the mast on its first row, the
+    caption beside it on the next and the stamp field on the mast's last."""
+    column, first, _ = layout.numbers("color.mast", 3)
+    caption_row, caption_column = layout.numbers("color.caption", 2)
+    stamp_row, stamp_column = layout.numbers("color.stamp", 2)
+
+    def row(n):
+        return ESC + b"%dH" % n
+
+    def right(n):
+        return ESC + b"%dC" % n
+
+    return (ESC + b"40m" + ESC + b"2J" + row(first) + right(column - 1) + ESC + b"0;1;36m"
+            + b"\xb3" + row(caption_row) + right(column - 1) + b"\xb3"
+            + right(caption_column - column - 1) + ESC + b"31m" + CAPTION + b"*"
+            + row(stamp_row) + right(column - 1) + ESC + b"36m" + b"\xb3"
+            + right(stamp_column - column - 1) + ESC + b"31m" + b"@"
+            + b" " * layout.number("color.field_spaces"))
+
+
+def mark_kind(template, mark):
+    """How the break mark at offset mark sits: "wrapped" in ESC[s * ESC[u,
+    "before a row address", "final" after ESC[0m at the very end, or None
+    for a mark that would move the cursor on the screen."""
+    before, after = template[:mark], template[mark + 1:]
+    if before.endswith(ESC + b"s") and after.startswith(ESC + b"u"):
+        return "wrapped"
+    if re.match(rb"\x1b\[[0-9]+H", after):
+        return "before a row address"
+    if not after and before.endswith(ESC + b"0m"):
+        return "final"
+    return None
+
+
+def check_color_template(template, layout, where):
+    """The color template keeps the layout of the table: no line end, one
+    stamp field, the caption rows, marks that move nothing on the screen,
+    every row addressed in order and only the table's attributes."""
+    places = color_places(template, layout.number("color.columns"))
+    for offset, byte in enumerate(template):
+        if byte in b"\r\n\0":
+            raise RuleBroken(where, f"no CR, LF or NUL in the color template: {glyph(byte)} "
+                             f"at {color_place(places, offset)}")
+    fields = [m.start() for m in re.finditer(rb"@", template)]
+    if len(fields) != 1:
+        raise RuleBroken(where, f"one stamp field \"@\": there are {len(fields)}, the second "
+                         f"at {color_place(places, fields[1])}" if fields else
+                         "one stamp field \"@\": there is none")
+    if layout.number("color.spaces_behind_stamp") < 0:
+        raise RuleBroken(where, f"the stamp field holds the stamp: the \"@\" at "
+                         f"{color_place(places, fields[0])} has "
+                         f"{layout.number('color.field_spaces')} spaces after it, the stamp "
+                         f"needs {layout.number('stamp.length') - 1} ({layout.said('stamp.length')})")
+    rows = caption_rows(layout)
+    differs = first_difference(template[:len(rows)], rows)
+    if differs is not None:
+        raise RuleBroken(where, f"the caption rows differ from layout.txt's "
+                         f"(color.mast, color.caption, color.stamp) at "
+                         f"{color_place(places, differs)}: the template has "
+                         f"{byte_at(template, differs)}, the layout gives {glyph(rows[differs])}")
+    counts = {"before a row address": 0, "final": 0}
+    for number, mark in enumerate((m.start() for m in re.finditer(rb"\*", template)), 1):
+        kind = mark_kind(template, mark)
+        if kind is None:
+            raise RuleBroken(where, f"every mark moves nothing on the screen: mark {number} at "
+                             f"{color_place(places, mark)} is neither wrapped as ESC[s * ESC[u, "
+                             "nor before a row address, nor the final one after ESC[0m")
+        counts[kind] = counts.get(kind, 0) + 1
+    if not template.endswith(ESC + b"0m*"):
+        raise RuleBroken(where, f"the template ends with ESC[0m and a mark: it ends "
+                         f"{template[-5:]!r}")
+    for kind, name in (("before a row address", "color.marks_before_row"),
+                       ("final", "color.final_marks")):
+        if counts[kind] != layout.number(name):
+            raise RuleBroken(where, f"the marks {kind}: there are {counts[kind]}, "
+                             f"{layout.said(name)}")
+    wrapped_row = layout.number("color.wrapped_row")
+    wanted = [r for r in range(layout.number("color.first_row"),
+                               layout.number("color.rows") + 1) if r != wrapped_row]
+    addresses = list(re.finditer(rb"\x1b\[([0-9;]*)H", template))
+    for index, address in enumerate(addresses):
+        row = address.group(1).decode()
+        if index >= len(wanted) or row != str(wanted[index]):
+            want = f"row {wanted[index]} comes next" if index < len(wanted) else \
+                "every row has its address already"
+            raise RuleBroken(where, f"every row but color.wrapped_row {wrapped_row} addressed "
+                             f"once, in order: ESC[{row}H at "
+                             f"{color_place(places, address.start())}, where {want}")
+    if len(addresses) < len(wanted):
+        raise RuleBroken(where, f"every row but color.wrapped_row {wrapped_row} addressed once, "
+                         f"in order: row {wanted[len(addresses)]} has no address")
+    allowed = set(layout.numbers("color.attributes"))
+    for sequence in re.finditer(rb"\x1b\[([0-9;]*)m", template):
+        for parameter in sequence.group(1).split(b";"):
+            if not parameter or int(parameter) not in allowed:
+                raise RuleBroken(where, f"only the attributes of color.attributes: "
+                                 f"{parameter.decode() or 'an empty one'} in "
+                                 f"ESC[{sequence.group(1).decode()}m at "
+                                 f"{color_place(places, sequence.start())}")
+
+
+def ascii_lines(template):
+    """The lines of the ASCII template, without their line feeds."""
+    return template.split(b"\n")[:-1]
+
+
+def check_ascii_template(template, layout, where):
+    """The ASCII template keeps the layout of the table: its lines, none
+    longer than the table's, no control byte but LF, no mark, one stamp
+    field, the mast, the caption and the ruler on the mast's lines, and the
+    skyline's cells."""
+    for offset, byte in enumerate(template):
+        if (byte < 0x20 and byte != 0x0A) or byte in (0x7F, MARK):
+            raise RuleBroken(where, f"no control byte but LF and no mark in the ASCII template: "
+                             f"{glyph(byte)} at {line_place(template, offset)}")
+    count = template.count(b"\n")
+    if count != layout.number("ascii.lines"):
+        raise RuleBroken(where, f"a line for each row: the template has {count} lines, "
+                         f"{layout.said('ascii.lines')}")
+    if not template.endswith(b"\n"):
+        raise RuleBroken(where, f"every line ends with LF: line {count + 1} does not")
+    fields = [m.start() for m in re.finditer(rb"@", template)]
+    if len(fields) != 1:
+        raise RuleBroken(where, f"one stamp field \"@\": there are {len(fields)}, the second "
+                         f"at {line_place(template, fields[1])}" if fields else
+                         "one stamp field \"@\": there is none")
+    lines = ascii_lines(template)
+    if lines[0]:
+        raise RuleBroken(where, f"the first line is empty: it holds {len(lines[0])} bytes")
+    line_max = layout.number("ascii.line_max")
+    for number, line in enumerate(lines, 1):
+        if len(line) > line_max:
+            raise RuleBroken(where, f"no line longer than ascii.line_max: line {number} has "
+                             f"{len(line)} bytes, {layout.said('ascii.line_max')}")
+    full_line = layout.number("ascii.full_line")
+    if len(lines[full_line - 1]) != line_max:
+        raise RuleBroken(where, f"the full line fills the screen: line {full_line} has "
+                         f"{len(lines[full_line - 1])} bytes, {layout.said('ascii.line_max')} "
+                         f"({layout.said('ascii.full_line')})")
+    column, first, last = layout.numbers("ascii.mast", 3)
+    caption_line, caption_column = layout.numbers("ascii.caption", 2)
+    stamp_line, stamp_column = layout.numbers("ascii.stamp", 2)
+    mast = b" " * (column - 1) + b"\xb3"
+    for number, wanted, what in (
+            (first, mast, "the mast's first line (ascii.mast)"),
+            (caption_line, mast + b" " * (caption_column - column - 1) + CAPTION,
+             "the caption's line (ascii.mast, ascii.caption)"),
+            (stamp_line, mast + b" " * (stamp_column - column - 1) + b"@23456789012345678901234",
+             "the ruler's line (ascii.mast, ascii.stamp)")):
+        line = lines[number - 1]
+        differs = first_difference(line, wanted)
+        if differs is not None:
+            raise RuleBroken(where, f"{what} differs from layout.txt's at line {number}, "
+                             f"column {differs + 1}: the template has {byte_at(line, differs)}, "
+                             f"the layout gives {byte_at(wanted, differs)}")
+    check_picture(lines, layout, where, "the template")
+
+
+def check_picture(lines, layout, where, holder):
+    """The ASCII picture's lines show the cells of the table, and nothing
+    above the twin towers but the mast, nor above the light but sky; holder
+    names what holds the lines ("the template", "the file")."""
+
+    def at(line, column):
+        text = lines[line - 1] if line <= len(lines) else b""
+        return text[column - 1] if column <= len(text) else 0x20
+
+    for line, column, byte, what in layout.cells("ascii.cell"):
+        if at(line, column) != byte:
+            raise RuleBroken(where, f"the skyline's cells (ascii.cell): {what} at line {line}, "
+                             f"column {column}: {holder} has {glyph(at(line, column))}, "
+                             f"the layout gives {glyph(byte)}")
+    first_column, last_column, top = layout.numbers("ascii.twin_towers", 3)
+    mast_column, mast_first, _ = layout.numbers("ascii.mast", 3)
+    for line in range(1, top):
+        for column in range(first_column, last_column + 1):
+            mast = column == mast_column and line >= mast_first
+            if at(line, column) != (0xB3 if mast else 0x20):
+                raise RuleBroken(where, f"only the mast above the twin towers "
+                                 f"(ascii.twin_towers): line {line}, column {column} has "
+                                 f"{glyph(at(line, column))}")
+    light_line, light_column = layout.numbers("ascii.light", 2)
+    tower_first, tower_last = layout.numbers("ascii.stepped_tower", 2)
+    for line in range(1, light_line + 1):
+        for column in range(tower_first, tower_last + 1):
+            if (line, column) != (light_line, light_column) and at(line, column) not in (0x20, 0xFA):
+                raise RuleBroken(where, f"only sky above the light (ascii.light, "
+                                 f"ascii.stepped_tower): line {line}, column {column} has "
+                                 f"{glyph(at(line, column))}")
+
+
+def check_pictures_agree(color_template, ascii_template, stamp, layout, where):
     """The color picture, the color bulletin on the screen, is the ASCII one
     moved color.shift columns right: cell by cell, on every row of the
     picture, with nothing in the columns before it nor below it. Both are
@@ -526,17 +703,15 @@ def check_pictures_agree(color_template, ascii_template, stamp, layout):
     places = screen.feed(color, mark=MARK)
     if screen.unknown is not None:
         offset, unknown = screen.unknown
-        row, column = places[offset]
-        raise RuleBroken(f"color_template.ans: the screen model knows every sequence and byte "
-                         f"of the picture: not {unknown!r} at row {row}, column {column} "
-                         f"(offset {offset})")
-    lines = stamped(ascii_template, stamp).split(b"\n")[:-1]
+        raise RuleBroken(where, f"the screen model knows every sequence and byte of the "
+                         f"picture: not {unknown!r} at {color_place(places, offset)}")
+    lines = ascii_lines(stamped(ascii_template, stamp))
 
     def disagree(row, column, ascii_byte, ascii_place):
         """Refuses the pictures for the first cell where they part."""
         byte, offset = screen.cells.get((row, column), (0x20, None))
         written = "" if offset is None else f", written at offset {offset} of the template"
-        raise RuleBroken(f"color_template.ans: the pictures disagree at row {row}, column {column}: "
+        raise RuleBroken(where, f"the pictures disagree at row {row}, column {column}: "
                          f"color has {glyph(byte)}{written}, ascii has {glyph(ascii_byte)}"
                          f"{ascii_place}")
 
@@ -552,3 +727,175 @@ def check_pictures_agree(color_template, ascii_template, stamp, layout):
     for row, column in sorted(screen.cells):
         if row > rows and screen.byte(row, column) != 0x20:
             disagree(row, column, 0x20, f" (below its {rows} lines: color.rows is {rows})")
+
+
+# --- The bulletins against the rules
+
+
+def lines_of_file(file):
+    """The lines of a bulletin cut at CR LF; the text after the last one is
+    the last line."""
+    return file.split(b"\r\n")
+
+
+def check_line_ends(file, where, count):
+    """A bulletin's only CR and LF are count CR LF pairs."""
+    for match in re.finditer(rb"\r(?!\n)|(?<!\r)\n", file):
+        raise RuleBroken(where, f"CR LF the only line end: a lone {glyph(file[match.start()])} "
+                         f"at {line_place(file, match.start())}")
+    ends = file.count(b"\r\n")
+    if ends != count:
+        raise RuleBroken(where, f"a line end for each line: {ends} CR LF, not {count}")
+
+
+def check_color(file, template, stamp, layout, where):
+    """A color bulletin of the template for the stamp keeps the rules."""
+    marks = layout.number("color.marks")
+    if not file.endswith(b"\r\n"):
+        raise RuleBroken(where, f"the color bulletin ends with CR LF: it ends {file[-4:]!r}")
+    check_line_ends(file, where, marks)
+    lines = lines_of_file(file)[:-1]
+    for number, line in enumerate(lines, 1):
+        if not line:
+            raise RuleBroken(where, f"a non-empty line for every mark: line {number} is empty")
+    for offset, byte in enumerate(file):
+        if byte in b"*@\0":
+            raise RuleBroken(where, f"no mark, @ or NUL in the color bulletin: {glyph(byte)} "
+                             f"at {line_place(file, offset)}")
+    if len(file) != layout.number("color.file_bytes"):
+        raise RuleBroken(where, f"the file's size: {len(file)} bytes, "
+                         f"{layout.said('color.file_bytes')}")
+    if not lines[0].endswith(CAPTION):
+        raise RuleBroken(where, "the first line ends with the caption: it ends "
+                         f"{lines[0][-len(CAPTION):]!r}")
+    stamp_line = layout.number("color.stamp_piece")
+    behind = b" " * layout.number("color.spaces_behind_stamp")
+    if stamp + behind not in lines[stamp_line - 1]:
+        raise RuleBroken(where, f"line {stamp_line} (color.stamp_piece) holds the stamp and "
+                         f"the spaces behind it ({layout.said('color.spaces_behind_stamp')})")
+    for number, line in enumerate(lines, 1):
+        if number == stamp_line:
+            if len(line) != layout.number("color.stamp_piece_bytes"):
+                raise RuleBroken(where, f"the stamp's line, line {number}, has {len(line)} "
+                                 f"bytes, {layout.said('color.stamp_piece_bytes')}")
+        elif len(line) > layout.number("color.piece_max_bytes"):
+            raise RuleBroken(where, f"every other line fits the screen: line {number} has "
+                             f"{len(line)} bytes, {layout.said('color.piece_max_bytes')}")
+
+
+def check_ascii(file, template, stamp, layout, where):
+    """An ASCII bulletin of the template for the stamp keeps the rules."""
+    count = layout.number("ascii.lines")
+    if not file.startswith(b"\r\n") or not file.endswith(b"\r\n\0"):
+        raise RuleBroken(where, "the ASCII bulletin begins with CR LF and ends with CR LF NUL: "
+                         f"it begins {file[:2]!r} and ends {file[-3:]!r}")
+    check_line_ends(file, where, count)
+    for offset, byte in enumerate(file[:-1]):
+        if byte in b"@\0":
+            raise RuleBroken(where, f"one NUL, at the end, and no @: {glyph(byte)} at "
+                             f"{line_place(file, offset)}")
+    if len(file) != layout.number("ascii.file_bytes"):
+        raise RuleBroken(where, f"the file's size: {len(file)} bytes, "
+                         f"{layout.said('ascii.file_bytes')}")
+    lines = lines_of_file(file[:-1])[:-1]
+    column, _, _ = layout.numbers("ascii.mast", 3)
+    stamp_line, stamp_column = layout.numbers("ascii.stamp", 2)
+    wanted = b" " * (column - 1) + b"\xb3" + b" " * (stamp_column - column - 1) + stamp
+    differs = first_difference(lines[stamp_line - 1], wanted)
+    if differs is not None:
+        raise RuleBroken(where, f"the stamp's line (ascii.mast, ascii.stamp) differs at line "
+                         f"{stamp_line}, column {differs + 1}: the file has "
+                         f"{byte_at(lines[stamp_line - 1], differs)}, the layout gives "
+                         f"{byte_at(wanted, differs)}")
+    check_picture(lines, layout, where, "the file")
+
+
+def expect_made(file, made, where, source):
+    """A golden file is byte for byte what the rules make of its source;
+    otherwise the first difference is refused, by line and column."""
+    differs = first_difference(file, made)
+    if differs is not None:
+        raise RuleBroken(where, f"the file is what the rules make of {source}: it differs at "
+                         f"{line_place(file, differs)}: the file has {byte_at(file, differs)}, "
+                         f"the rules make {byte_at(made, differs)}")
+
+
+# --- Everything at once
+
+
+class Golden:
+    """What the rules read and make: the texts, the completed layout table,
+    the golden stamp, the golden files as the rules make them, and the name
+    of each for the messages."""
+
+    def __init__(self, sources):
+        self.sources = sources
+        self.names = {}
+        self.color_template = self._read_text("color_template.ans")
+        self.ascii_template = self._read_text("ascii_template.asc")
+        self.panel = self._read_text("credits_panel.ans")
+        art = Art(self.color_template, self.names["color_template.ans"],
+                  self.ascii_template, self.names["ascii_template.asc"])
+        self.layout = read_layout(sources, art)
+        self.stamp = golden_stamp(self.layout)
+        for name in GOLDEN_FILES:
+            self.names[name] = shown(sources.golden_file(name))
+        self.made = {}
+
+    def _read_text(self, name):
+        """The bytes of a text of the sources, its name kept for the messages."""
+        path = self.sources.text(name)
+        self.names[name] = shown(path)
+        return path.read_bytes()
+
+    def make(self):
+        """The golden files by the rules, once every rule holds for the texts
+        and for what was made of them; raises RuleBroken for the first that
+        does not."""
+        names = self.names
+        check_color_template(self.color_template, self.layout, names["color_template.ans"])
+        check_ascii_template(self.ascii_template, self.layout, names["ascii_template.asc"])
+        check_pictures_agree(self.color_template, self.ascii_template, self.stamp, self.layout,
+                             names["color_template.ans"])
+        made = {"news.ans": color_bulletin(self.color_template, self.stamp),
+                "news.asc": ascii_bulletin(self.ascii_template, self.stamp),
+                "panel.utf8": cp437_to_utf8(self.panel),
+                "cp437.utf8": cp437_table()}
+        self.check_files(made, "made of ")
+        self.made = made
+        return made
+
+    def check_files(self, files, made_of=""):
+        """Every rule of the golden files for files, by name: the ones made
+        or the ones that lie in the golden folder."""
+        names = self.names
+
+        def where(name):
+            return f"{names[name]}, as {made_of}its text" if made_of else names[name]
+
+        check_color(files["news.ans"], self.color_template, self.stamp, self.layout,
+                    where("news.ans"))
+        check_ascii(files["news.asc"], self.ascii_template, self.stamp, self.layout,
+                    where("news.asc"))
+        check_panel(files["panel.utf8"], self.panel, names["credits_panel.ans"],
+                    where("panel.utf8"))
+        check_cp437_table(files["cp437.utf8"], where("cp437.utf8"))
+
+
+# The golden files and the text each is made of.
+GOLDEN_FILES = {"news.ans": "color_template.ans", "news.asc": "ascii_template.asc",
+                "panel.utf8": "credits_panel.ans", "cp437.utf8": "Python's cp437 codec"}
+
+
+def sources_from_arguments(description, arguments):
+    """The sources a script's command line names: --texts and --golden, by
+    default src/texts and tests/golden of this checkout."""
+    import argparse
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--texts", default=TEXTS, type=pathlib.Path,
+                        help="the folder of the texts (default: src/texts)")
+    parser.add_argument("--golden", default=GOLDEN, type=pathlib.Path,
+                        help="the folder of layout.txt and the golden files "
+                             "(default: tests/golden)")
+    options = parser.parse_args(arguments)
+    return Sources(options.texts, options.golden)
