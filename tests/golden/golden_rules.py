@@ -199,6 +199,7 @@ class Layout:
         return self
 
     def _value(self, name):
+        """The value of an entry, computed or typed on exactly one line."""
         if name in self.derived:
             return self.derived[name][0]
         values = self.entries.get(name)
@@ -506,9 +507,11 @@ def caption_rows(layout):
     stamp_row, stamp_column = layout.numbers("color.stamp", 2)
 
     def row(n):
+        """ESC[<n>H, the start of row n."""
         return ESC + b"%dH" % n
 
     def right(n):
+        """ESC[<n>C, n columns to the right."""
         return ESC + b"%dC" % n
 
     return (ESC + b"40m" + ESC + b"2J" + row(first) + right(column - 1) + ESC + b"0;1;36m"
@@ -663,6 +666,7 @@ def check_picture(lines, layout, where, holder):
     names what holds the lines ("the template", "the file")."""
 
     def at(line, column):
+        """The byte at a line and column, a space beyond a line's end."""
         text = lines[line - 1] if line <= len(lines) else b""
         return text[column - 1] if column <= len(text) else 0x20
 
@@ -871,6 +875,7 @@ class Golden:
         names = self.names
 
         def where(name):
+            """A golden file's name, saying whether it was made or read."""
             return f"{names[name]}, as {made_of}its text" if made_of else names[name]
 
         check_color(files["news.ans"], self.color_template, self.stamp, self.layout,
