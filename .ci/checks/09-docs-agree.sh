@@ -11,7 +11,10 @@
 #     sizes of the golden files (the colour and ASCII bulletins, and the
 #     credits panel on standard output, in CP437 under LC_ALL=C and in UTF-8
 #     under LANG=C.UTF-8), the figures say which commit and machine
-#     measured them, and the target is bench/run.sh's.
+#     measured them, and the target is bench/run.sh's;
+#   - the bound of a line of KORVANEX.CFG the documents give is
+#     src/run/korvanex_cfg.h's: the wide one in docs/messages.txt, the DOS
+#     one where it says "On DOS the bound is" and in docs/dos.txt.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
@@ -78,9 +81,46 @@ check_benchmark_target() {
     disagree "README.md's Benchmark does not give bench/run.sh's budget of at most $budget system calls"
 }
 
+# The bound constant $1 of src/run/korvanex_cfg.h, in bytes: a number, or
+# a number times 1024.
+line_bound() {
+  local value
+  value=$(sed -n "s/^inline constexpr std::size_t $1 = \(.*\);$/\1/p" src/run/korvanex_cfg.h |
+    sed -E 's/^std::size_t\{([0-9]+)\} \* 1024$/\1 * 1024/')
+  [[ "$value" =~ ^[0-9]+( \* 1024)?$ ]] || return 1
+  echo $((value))
+}
+
+# Every figure of the bound in the document $1 that the pattern $2 (an
+# extended regular expression whose last group is the figure) finds is $3,
+# the bound named $4; at least one is found.
+check_bound_figures() {
+  local figure found=0
+  while IFS= read -r figure; do
+    found=1
+    [ "$figure" = "$3" ] ||
+      disagree "$1 gives the $4 bound of a line of KORVANEX.CFG as $figure bytes; src/run/korvanex_cfg.h's is $3"
+  done < <(tr -s ' \n' '  ' <"$1" | grep -oE "$2" | grep -oE '[0-9]+' )
+  [ "$found" = 1 ] || disagree "$1 no longer gives the $4 bound of a line of KORVANEX.CFG (\"$2\")"
+}
+
+# The bounds of a line of KORVANEX.CFG the documents give.
+check_line_bounds() {
+  local wide dos
+  wide=$(line_bound kWideMaxLineBytes) && dos=$(line_bound kDosMaxLineBytes) || {
+    disagree "src/run/korvanex_cfg.h's kWideMaxLineBytes or kDosMaxLineBytes is not a number of bytes this check reads"
+    return
+  }
+  check_bound_figures docs/messages.txt '(longer|more) than [0-9]+ bytes' "$wide" wide
+  check_bound_figures docs/messages.txt '(On DOS the bound is|paths of at most) [0-9]+ bytes' "$dos" DOS
+  check_bound_figures docs/dos.txt '(longer than [0-9]+ bytes|at most [0-9]+ characters)' "$dos" DOS
+}
+
 check_benchmark_bytes
 check_benchmark_target
+check_line_bounds
 
 [ "$failures" -eq 0 ] || exit 1
 echo "09-docs-agree: README.md's and docs/korvanex.1's messages are docs/messages.txt's;" \
-  "README.md's benchmark gives the golden files' sizes and bench/run.sh's target"
+  "README.md's benchmark gives the golden files' sizes and bench/run.sh's target;" \
+  "the documents give src/run/korvanex_cfg.h's bounds of a line"
