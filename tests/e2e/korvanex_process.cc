@@ -32,14 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The words of `text`, split at white space; none for a null text.
-std::vector<std::string> split_words(const char* text) {
-  std::vector<std::string> words;
-  std::istringstream stream(text == nullptr ? "" : text);
-  for (std::string word; stream >> word;) words.push_back(word);
-  return words;
-}
-
 // The user and group the unprivileged runs take, by the names Debian gives
 // them; setpriv looks their ids up.
 constexpr const char* kNobodyUser = "nobody";
@@ -303,7 +295,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   if (!options.stand_in.empty()) {
     argv.insert(argv.end(), options.stand_in.begin(), options.stand_in.end());
   } else {
-    for (auto& word : split_words(std::getenv("KORVANEX_RUNNER"))) argv.push_back(word);
+    for (auto& word : runner_command()) argv.push_back(word);
     // A DOS runner lies in the checkout, which user nobody may not be
     // able to enter.
     if (as_nobody && machine().system == System::kDos) argv.back() = reachable_by_nobody(argv.back());

@@ -13,19 +13,19 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// The words of `text`, split at white space; none for a null text.
-std::vector<std::string> split_words(const char* text) {
+std::vector<std::string> runner_command() {
   std::vector<std::string> words;
-  std::istringstream stream(text == nullptr ? "" : text);
+  const char* runner = std::getenv("KORVANEX_RUNNER");
+  std::istringstream stream(runner == nullptr ? "" : runner);
   for (std::string word; stream >> word;) words.push_back(word);
   return words;
 }
 
+namespace {
+
 // The file name of the first word of $KORVANEX_RUNNER, "" when it is unset.
 std::string runner_file_name() {
-  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
+  const std::vector<std::string> runner = runner_command();
   return runner.empty() ? "" : std::filesystem::path(runner.front()).filename().string();
 }
 
@@ -56,7 +56,7 @@ System system_of(const std::string& runner) {
 // --kernel 2040, or $KORVANEX_FREEDOS_KERNEL=2040) rather than FreeDOS 1.2's
 // kernel 2042.
 bool freedos_kernel_2040() {
-  const std::vector<std::string> runner = split_words(std::getenv("KORVANEX_RUNNER"));
+  const std::vector<std::string> runner = runner_command();
   const auto option = std::find(runner.begin(), runner.end(), "--kernel");
   if (option != runner.end() && option + 1 != runner.end()) return *(option + 1) == "2040";
   const char* kernel = std::getenv("KORVANEX_FREEDOS_KERNEL");

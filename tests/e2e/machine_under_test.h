@@ -96,6 +96,10 @@ struct MachineUnderTest {
 // native Linux.
 const MachineUnderTest& machine();
 
+// The words of $KORVANEX_RUNNER, split at white space: the emulator and its
+// options, none when korvanex runs natively.
+std::vector<std::string> runner_command();
+
 // Why the machine under test lacks one of `needs`, the first it lacks, or
 // "" when it has them all.
 std::string missing(const std::vector<Capability>& needs);
