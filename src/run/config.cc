@@ -54,19 +54,20 @@ bool take_paths(const ConfigReader& reader, int read_error,
 }
 
 // Reads back the file just written by the dialog, takes its identity into
-// `config` and closes it. A file whose close fails is removed: the system
-// may not hold what was written (NFS reports a lost write or a quota only
-// there), and the next run asks again.
+// `config` and closes it. A move back to its start that the system refuses
+// is a failed read. A file whose close fails is removed: the system may not
+// hold what was written (NFS reports a lost write or a quota only there),
+// and the next run asks again.
 bool read_back(std::FILE* file, BulletinPaths& paths, FileIdentity& config,
                std::FILE* out) {
   config = stream_identity(file);
-  std::rewind(file);
   ConfigReader reader;
-  const int read_error = read_config_stream(file, reader);
+  int read_error = rewind_stream(file);
+  if (read_error == 0) read_error = read_config_stream(file, reader);
   if (const int close_error = close_stream(file);
       read_error == 0 && close_error != 0) {
     // Best effort: the failed close is the failure reported.
-    (void)std::remove(kConfigName);
+    (void)remove_file(kConfigName);
     report_error(out, Action::kWriting, kConfigName, close_error);
     return false;
   }
@@ -77,8 +78,8 @@ bool read_back(std::FILE* file, BulletinPaths& paths, FileIdentity& config,
 // failure that stored nothing usable in it: the next run simply asks again.
 void give_up_new_file(std::FILE* file) {
   // Best effort: the failure that led here is the one reported.
-  (void)std::fclose(file);
-  (void)std::remove(kConfigName);
+  (void)close_stream(file);
+  (void)remove_file(kConfigName);
 }
 
 // The first-run dialog: creates the file before asking, stores the answers
@@ -203,6 +204,6 @@ bool obtain_paths(std::FILE* in, std::FILE* out, BulletinPaths& paths,
   ConfigReader reader;
   const int read_error = read_config_stream(file, reader);
   // Closing a file only read loses nothing.
-  (void)std::fclose(file);
+  (void)close_stream(file);
   return take_paths(reader, read_error, paths, out);
 }

@@ -122,6 +122,18 @@ int close_stream(std::FILE* file) {
   return std::fclose(file) != 0 ? last_error() : 0;
 }
 
+int rewind_stream(std::FILE* file) {
+  // rewind gives no result: a refused move is known by errno alone.
+  errno = 0;
+  std::rewind(file);
+  return errno;
+}
+
+int remove_file(const char* path) {
+  errno = 0;
+  return std::remove(path) != 0 ? last_error() : 0;
+}
+
 ReplaceResult replace_file(const std::string& path,
                            std::span<const std::string_view> pieces,
                            int& error) {

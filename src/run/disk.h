@@ -39,6 +39,13 @@ int write_stream(std::FILE* file, std::string_view bytes);
 // Closes `file`, reporting what the system says of the last buffered bytes.
 int close_stream(std::FILE* file);
 
+// Moves `file` back to its first byte and clears its error, reporting a
+// move the system refuses.
+int rewind_stream(std::FILE* file);
+
+// Deletes the file at `path`.
+int remove_file(const char* path);
+
 // What keeps the system from taking a path whole: a path it is handed ends
 // at its first NUL byte, so an empty one names no file and one holding a NUL
 // would name another file than the one configured.

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
 // The disk seam: replacing a file with pieces, whether they fit the run's own
-// buffer or go through the stream's, and reading a file piece by piece.
+// buffer or go through the stream's, reading a file piece by piece, going
+// back to its start, and deleting it.
 
 #include "run/disk.h"
 
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,41 @@ TEST(ReadStream, HandsOverEveryByteInOrderAndStopsWhenAsked) {
   EXPECT_EQ(calls, 2);
 
   EXPECT_EQ(open_for_reading(dir.file("missing").c_str(), file), ENOENT);
+}
+
+// The dialog's read-back: a file just written is read again from its first
+// byte; a stream the system cannot move back, as on a pipe, says so.
+TEST(RewindStream, GoesBackToTheFirstByteOrSaysWhyNot) {
+  ScratchDir dir;
+  const std::string path = dir.file("KORVANEX.CFG");
+  std::FILE* file = nullptr;
+  ASSERT_EQ(create_new_file(path.c_str(), file), 0);
+  ASSERT_EQ(write_stream(file, "NEWS.ANS\r\nNEWS.ASC"), 0);
+  EXPECT_EQ(rewind_stream(file), 0);
+  std::string seen;
+  EXPECT_EQ(read_stream(file, [&seen](std::string_view piece) {
+              seen.append(piece);
+              return true;
+            }),
+            0);
+  EXPECT_EQ(close_stream(file), 0);
+  EXPECT_EQ(seen, "NEWS.ANS\r\nNEWS.ASC");
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::FILE* pipe_stream = fdopen(ends[0], "rb");
+  ASSERT_NE(pipe_stream, nullptr);
+  EXPECT_EQ(rewind_stream(pipe_stream), ESPIPE);
+  EXPECT_EQ(std::fclose(pipe_stream), 0);
+  EXPECT_EQ(close(ends[1]), 0);
+}
+
+TEST(RemoveFile, DeletesTheFileOrSaysWhyNot) {
+  ScratchDir dir;
+  dir.write("KORVANEX.CFG", "NEWS.ANS\r\nNEWS.ASC");
+  EXPECT_EQ(remove_file(dir.file("KORVANEX.CFG").c_str()), 0);
+  EXPECT_FALSE(fs::exists(dir.file("KORVANEX.CFG")));
+  EXPECT_EQ(remove_file(dir.file("KORVANEX.CFG").c_str()), ENOENT);
 }
 
 }  // namespace
