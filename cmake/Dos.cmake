@@ -19,6 +19,11 @@ set(dos_script "${PROJECT_SOURCE_DIR}/src/dos/dos.ld")
 target_compile_definitions(korvanex_core PUBLIC KORVANEX_DOS)
 # Optimised for size, after the build type's own level.
 target_compile_options(korvanex_core PUBLIC -Os -ffunction-sections -fdata-sections)
+# The DOS layer's contract with the shared code, first in every file the
+# DOS build compiles, KORVANEX.EXE's and the DOS test programs': a mode or
+# flag the layer does not give fails the compile where the compiler sees it.
+target_compile_options(korvanex_core PUBLIC
+  "SHELL:-include ${PROJECT_SOURCE_DIR}/src/dos/libc_contract.h")
 
 # Makes the executable target <target> the DOS program <name>.EXE, linked
 # as KORVANEX.EXE is, with its link map <name>.map beside it.

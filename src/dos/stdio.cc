@@ -1,17 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// The few stdio and POSIX calls the shared code makes, over DOS handles:
-// streams without a buffer of their own, each call one int 21h (a byte at
-// a time for fgetc). errno holds DOS's error code of the last failure.
+// The stdio and POSIX calls the DOS layer gives the shared code, over DOS
+// handles; which they are, with which modes, and what each does on DOS is
+// src/dos/libc_contract.h.
 //
-// Standard output is text, as DOS programs write it: each LF goes out as
-// CR LF. Every other stream is binary. Opening a file for writing and
-// reading ("w+") opens an existing one and cuts it (a write of no bytes),
-// and creates it only when DOS says it is not there: creating (AH=3Ch) over
-// a directory or a read-only file gives "file not found" under DOSBox,
-// where the open gives DOS's real reason, "access denied". A write that
-// DOS takes only in part, as on a full disk, fails with "insufficient disk
-// space".
+// "w+b" opens an existing file and cuts it (a write of no bytes), and
+// creates it only when DOS says it is not there: creating (AH=3Ch) over a
+// directory or a read-only file gives "file not found" under DOSBox, where
+// the open gives DOS's real reason, "access denied".
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +19,12 @@
 
 #include "dos/files.h"
 #include "dos/int21.h"
+#include "dos/libc_contract.h"
+
+// This file defines fopen and fdopen themselves, not their checking
+// wrappers.
+#undef fopen
+#undef fdopen
 
 namespace {
 
@@ -64,6 +66,13 @@ std::uint16_t input_end = 0;
 template <typename T>
 T failed(std::uint16_t code, T result) {
   error_code = code;
+  return result;
+}
+
+// Refuses a mode or flag the layer does not give: EINVAL; returns `result`.
+template <typename T>
+T refused(T result) {
+  error_code = EINVAL;
   return result;
 }
 
@@ -126,8 +135,9 @@ extern "C" {
 int* __errno_location() noexcept { return &error_code; }
 
 FILE* fopen(const char* path, const char* mode) {
+  if (!dos::libc::fopen_gives(mode)) return refused<FILE*>(nullptr);
   std::uint16_t handle = 0;
-  if (mode[0] == 'r') {
+  if (dos::libc::spelled(mode, "rb")) {
     if (const std::uint16_t code = dos::open(path, 0, handle); code != 0) {
       return failed(code, nullptr);
     }
@@ -155,8 +165,7 @@ FILE* fopen(const char* path, const char* mode) {
 }
 
 int open(const char* path, int flags, ...) {
-  // The only open the shared code makes: a new file, which must not exist.
-  if ((flags & (O_CREAT | O_EXCL)) != (O_CREAT | O_EXCL)) return failed(1, -1);
+  if (flags != dos::libc::kOpenFlags) return refused(-1);
   std::uint16_t handle = 0;
   if (const std::uint16_t code = dos::create(path, true, handle); code != 0) {
     return failed(code, -1);
@@ -165,7 +174,8 @@ int open(const char* path, int flags, ...) {
   return handle;
 }
 
-FILE* fdopen(int handle, const char* /*mode*/) noexcept {
+FILE* fdopen(int handle, const char* mode) noexcept {
+  if (!dos::libc::fdopen_gives(mode)) return refused<FILE*>(nullptr);
   FILE* stream = stream_for(handle, 0);
   return stream != nullptr ? stream : failed(static_cast<std::uint16_t>(4), nullptr);
 }
@@ -184,8 +194,8 @@ int fclose(FILE* stream) {
   return close(handle) == 0 ? 0 : EOF;
 }
 
-int setvbuf(FILE* /*stream*/, char* /*buffer*/, int /*mode*/, std::size_t /*size*/) noexcept {
-  return 0;
+int setvbuf(FILE* /*stream*/, char* buffer, int mode, std::size_t size) noexcept {
+  return dos::libc::setvbuf_gives(buffer, mode, size) ? 0 : refused(-1);
 }
 
 int fflush(FILE* /*stream*/) { return 0; }
