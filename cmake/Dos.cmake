@@ -83,6 +83,11 @@ dos_com_tool(HOLD hold_file.S)
 # one of the runtime's failure exits, for the DOS tests.
 add_executable(korvanex_runtime_faults "${PROJECT_SOURCE_DIR}/tests/dos/runtime_faults.cc")
 korvanex_dos_program(korvanex_runtime_faults RUNFAULT)
+# LIBCALLS.EXE (tests/dos/libc_calls.cc): the DOS layer of KORVANEX.EXE,
+# linked the same way, with a main that makes the C library calls its
+# command line names, with modes and flags the compiler cannot see.
+add_executable(korvanex_libc_calls "${PROJECT_SOURCE_DIR}/tests/dos/libc_calls.cc")
+korvanex_dos_program(korvanex_libc_calls LIBCALLS)
 # LEAVE.COM (tests/dos/leave_memory.S) leaves the next program only the
 # conventional memory a test asks for.
 dos_com_tool(LEAVE leave_memory.S)

@@ -440,6 +440,111 @@ TEST_P(DosRuntimeExits, EndWithTheirLineAndErrorlevel) {
 
 INSTANTIATE_TEST_SUITE_P(Dos, DosRuntimeExits, testing::ValuesIn(kRuntimeExits), CaseName());
 
+// The C library calls of the DOS layer (src/dos/libc_contract.h) with modes
+// and flags it gives and with ones it does not, as LIBCALLS.EXE
+// (tests/dos/libc_calls.cc, KORVANEX.EXE's layer with a main of its own)
+// makes them from its command line, out of the compiler's sight: each one
+// not given is refused with EINVAL before DOS is asked, and touches no
+// file; each one given does what the contract says.
+struct LibcCallCase {
+  const char* name;
+  std::vector<std::string> calls;  // LIBCALLS.EXE's arguments
+  Files before{};                  // the files of drive C: beforehand
+  std::string out;                 // a line for each call
+  Files after{};                   // every file afterwards
+};
+
+// What LIBCALLS.EXE prints of a failed call: its errno, the C library's
+// EINVAL for a refusal, else DOS's error code.
+std::string with_errno(int code) { return ", errno " + std::to_string(code); }
+const std::string kRefused = with_errno(EINVAL);
+const std::string kFileNotFound = with_errno(2);
+const std::string kAccessDenied = with_errno(5);
+const std::string kFileExists = with_errno(80);
+
+// A stream that took the three bytes LIBCALLS.EXE writes and gave them back.
+const std::string kWroteAndReadBack = "a stream; wrote \"NEW\"; read \"NEW\"";
+
+const LibcCallCase kLibcCalls[] = {
+    // A mode not given opens nothing, on DOS's side or the program's: "ab"
+    // is not taken for "w+b", which would cut the file, nor "r+b" for "rb".
+    {.name = "the modes fopen does not give",
+     .calls = {"FOPEN", "ab", "FILE.DAT", "FOPEN", "r+b", "FILE.DAT", "FOPEN", "r", "FILE.DAT",
+               "FOPEN", "w", "FILE.DAT", "FOPEN", "wb+", "FILE.DAT", "FOPEN", "a", "NEW.DAT"},
+     .before = {{"FILE.DAT", "OLDER"}},
+     .out = "fopen ab: null" + kRefused + "\nfopen r+b: null" + kRefused + "\nfopen r: null" +
+            kRefused + "\nfopen w: null" + kRefused + "\nfopen wb+: null" + kRefused +
+            "\nfopen a: null" + kRefused + "\n",
+     .after = {{"FILE.DAT", "OLDER"}}},
+    // "rb" reads and refuses a write; "w+b" cuts the file before it writes.
+    {.name = "the modes fopen gives on a file that is there",
+     .calls = {"FOPEN", "rb", "FILE.DAT", "FOPEN", "w+b", "FILE.DAT"},
+     .before = {{"FILE.DAT", "OLDER"}},
+     .out = "fopen rb: a stream; write failed" + kAccessDenied + "; read \"OLDER\"\nfopen w+b: " +
+            kWroteAndReadBack + "\n",
+     .after = {{"FILE.DAT", "NEW"}}},
+    {.name = "the modes fopen gives on a file that is not there",
+     .calls = {"FOPEN", "rb", "FILE.DAT", "FOPEN", "w+b", "FILE.DAT", "FOPEN", "rb", "FILE.DAT"},
+     .out = "fopen rb: null" + kFileNotFound + "\nfopen w+b: " + kWroteAndReadBack +
+            "\nfopen rb: a stream; write failed" + kAccessDenied + "; read \"NEW\"\n",
+     .after = {{"FILE.DAT", "NEW"}}},
+    // Each handle comes from open, which has created its file already.
+    {.name = "the modes fdopen does not give and the one it gives",
+     .calls = {"FDOPEN", "ab", "A.DAT", "FDOPEN", "r+b", "B.DAT", "FDOPEN", "w", "C.DAT", "FDOPEN",
+               "w+b", "D.DAT"},
+     .out = "fdopen ab: null" + kRefused + "\nfdopen r+b: null" + kRefused + "\nfdopen w: null" +
+            kRefused + "\nfdopen w+b: " + kWroteAndReadBack + "\n",
+     .after = {{"A.DAT", ""}, {"B.DAT", ""}, {"C.DAT", ""}, {"D.DAT", "NEW"}}},
+    // Flags not given create nothing: O_CREAT alone is not taken for
+    // O_CREAT | O_EXCL.
+    {.name = "the flags open does not give",
+     .calls = {"OPEN", "RDONLY", "FILE.DAT", "OPEN", "CREAT+RDWR", "NEW.DAT", "OPEN",
+               "CREAT+EXCL+WRONLY", "NEW.DAT", "OPEN", "CREAT+EXCL+RDWR+TRUNC", "NEW.DAT"},
+     .before = {{"FILE.DAT", "OLDER"}},
+     .out = "open RDONLY: -1" + kRefused + "\nopen CREAT+RDWR: -1" + kRefused +
+            "\nopen CREAT+EXCL+WRONLY: -1" + kRefused + "\nopen CREAT+EXCL+RDWR+TRUNC: -1" +
+            kRefused + "\n",
+     .after = {{"FILE.DAT", "OLDER"}}},
+    {.name = "the flags open gives, on a new file and on one that is there",
+     .calls = {"OPEN", "CREAT+EXCL+RDWR", "NEW.DAT", "OPEN", "CREAT+EXCL+RDWR", "FILE.DAT"},
+     .before = {{"FILE.DAT", "OLDER"}},
+     .out = "open CREAT+EXCL+RDWR: a handle\nopen CREAT+EXCL+RDWR: -1" + kFileExists + "\n",
+     .after = {{"FILE.DAT", "OLDER"}, {"NEW.DAT", ""}}},
+    {.name = "the buffering setvbuf does not give and the one it gives",
+     .calls = {"SETVBUF", "FBF", "SETVBUF", "LBF", "SETVBUF", "NBF"},
+     .out = "setvbuf FBF: -1" + kRefused + "\nsetvbuf LBF: -1" + kRefused + "\nsetvbuf NBF: 0\n"},
+};
+
+// Names the case in test reports.
+void PrintTo(const LibcCallCase& c, std::ostream* os) { *os << c.name; }
+
+class DosLibcCalls : public testing::TestWithParam<LibcCallCase> {};
+
+TEST_P(DosLibcCalls, GiveWhatTheContractSaysAndRefuseTheRest) {
+  if (!machine().has(Capability::kDosPrograms)) GTEST_SKIP() << "LIBCALLS.EXE is a DOS program: run under a DOS runner";
+  const LibcCallCase& c = GetParam();
+  const std::string program = dos_tool("LIBCALLS.EXE");
+  ASSERT_TRUE(std::filesystem::is_regular_file(program))
+      << program << " is built beside KORVANEX.EXE by its build";
+  // DOS's command tail holds 127 bytes, its leading blank and its CR
+  // among them: a longer row would lose its last calls unseen.
+  std::size_t tail = 0;
+  for (const std::string& word : c.calls) tail += 1 + word.size();
+  ASSERT_LE(tail + 1, 127U) << "the row's calls do not fit DOS's command line";
+  ScratchDir dir;
+  for (const auto& [name, bytes] : c.before) dir.write(name, bytes);
+  RunOptions options;
+  options.program = program;
+  options.args = c.calls;
+  const RunResult result = run_korvanex(dir.path(), options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(dir.files(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, DosLibcCalls, testing::ValuesIn(kLibcCalls), CaseName());
+
 // The memory a run needs: it runs with 48 KiB of conventional memory free,
 // as LEAVE.COM (tests/dos/leave_memory.S) leaves it. With 40 KiB DOS cannot
 // load it at all, and each shell says so its own way: FreeCOM with
