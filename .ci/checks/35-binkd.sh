@@ -78,19 +78,11 @@ build_korvanex() {
   korvanex="$scratch/build/korvanex"
 }
 
-# The lines of README.md under the heading $1, down to the next heading.
-readme_section() {
-  awk -v heading="$1" '
-    /^```/ { fenced = !fenced }
-    !fenced && /^#/ { inside = ($0 == heading); next }
-    inside' README.md
-}
-
 # Writes the hook script, taken from the README, to $hook: the first sh
 # block of "Running it after each mail session", with its two settings
 # pointed at this check's board and korvanex.
 install_hook() {
-  readme_section '## Running it after each mail session' |
+  markdown_section README.md '## Running it after each mail session' |
     awk '/^```sh$/ && !found { inside = 1; found = 1; next } inside && /^```$/ { exit } inside' >"$hook.readme"
   grep -q '^#!/bin/sh$' "$hook.readme" || fail "README.md's hook script does not start with #!/bin/sh"
   sed -e "s|^board=/srv/bbs |board=$board |" \
@@ -103,7 +95,7 @@ install_hook() {
 # Sets exec_line to the one of the README's binkd section, with the
 # script's path pointed at this check's copy.
 take_exec_line() {
-  exec_line=$(readme_section '### binkd' | grep -m 1 '^exec "') ||
+  exec_line=$(markdown_section README.md '### binkd' | grep -m 1 '^exec "') ||
     fail "README.md's binkd section has no exec line"
   [[ "$exec_line" == *'"/usr/local/bin/stamp-bulletins"'* ]] ||
     fail "README.md's exec line does not run /usr/local/bin/stamp-bulletins: $exec_line"
