@@ -35,8 +35,6 @@
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
-
 // One run on a board of DOS paths and what it must leave.
 struct DosCase {
   const char* name;

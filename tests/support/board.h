@@ -15,9 +15,6 @@
 
 #include "scratch_dir.h"
 
-// Every file of a board by its relative path, with its bytes.
-using Files = std::map<std::string, std::string>;
-
 // What lies on a board before a run.
 struct BoardLayout {
   std::optional<std::string> cfg;              // KORVANEX.CFG's bytes; nullopt: no file

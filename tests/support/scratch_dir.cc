@@ -56,7 +56,7 @@ void ScratchDir::write(const std::string& name, const std::string& bytes) const 
   if (!file) throw std::runtime_error("cannot write " + name);
 }
 
-std::map<std::string, std::string> ScratchDir::files() const {
+Files ScratchDir::files() const {
   std::map<std::string, std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(path_)) {
     if (entry.is_regular_file()) {

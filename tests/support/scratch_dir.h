@@ -8,6 +8,9 @@
 #include <map>
 #include <string>
 
+// Every file of a directory by its relative path, with its bytes.
+using Files = std::map<std::string, std::string>;
+
 // A fresh empty directory, removed with everything in it at the end.
 class ScratchDir {
  public:
@@ -22,7 +25,7 @@ class ScratchDir {
   // Writes `bytes` to the file `name` inside the directory.
   void write(const std::string& name, const std::string& bytes) const;
   // Every regular file below the directory, by relative path, with its bytes.
-  std::map<std::string, std::string> files() const;
+  Files files() const;
 
  private:
   std::filesystem::path path_;
