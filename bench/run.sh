@@ -24,8 +24,8 @@
 # tables, clean pages of the page cache that every run shares, and the
 # table below the figures accounts for each of them. After the table it
 # shows, for LC_ALL=C, where each program's resident pages lie at its exit,
-# mapping by mapping. What it prints between the lines "--- README.md" and
-# "---" is the README's section Benchmark from its line "Measured at
+# mapping by mapping. What it prints between the lines "--- MAINTAINING.md"
+# and "---" is MAINTAINING.md's section Benchmark from its line "Measured at
 # commit" on, to paste there: the commit and the machine measured, then the
 # tables.
 #
@@ -104,7 +104,7 @@ image_kib() {
 # The resident KiB of each mapping of korvanex and of the floor, side by side,
 # a row for each kind of mapping that holds any (the program's code, its
 # constants and unwind tables, its writable data, the heap, the stack, and
-# any other by its own name), in the README's words: the mappings of two
+# any other by its own name), in MAINTAINING.md's words: the mappings of two
 # static programs come in the same order. The last line says what the
 # writable data, the heap and the stack come to for each.
 mapping_table() {
@@ -169,7 +169,7 @@ commit_line() {
   fi
 }
 
-echo "--- README.md"
+echo "--- MAINTAINING.md"
 echo "Measured at $(commit_line) on $(machine_line), by \`bench/run.sh\`:"
 echo
 echo "| Environment | Bytes written (colour, ASCII, stdout) | Measure | korvanex | static floor | Ratio |"

@@ -19,7 +19,7 @@
 # generated source records the fortify level the C library's headers chose,
 # both in sections that are never loaded: tools/check-hardening.sh reads
 # them in the shipped, stripped programs. The static program is not a PIE:
-# see "Whose rights it runs with" in README.md.
+# see "The programs' protections" in MAINTAINING.md.
 
 option(KORVANEX_HARDENING "Build with Debian's hardening flags" ON)
 

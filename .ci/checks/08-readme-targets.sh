@@ -4,12 +4,12 @@
 # The tables of the documents that list targets say what tools/targets.txt
 # says, so a target added to the table without its rows there, or a row
 # left there for a target that is gone, fails:
-#   - README.md, "Making a release": the release files, every target's
+#   - MAINTAINING.md, "Making a release": the release files, every target's
 #     archive korvanex-<version>-<archive>.<kind> and Debian package
 #     korvanex_<version>_<debian>.deb, and no other archive or package;
 #   - README.md, "Which file for which machine": every target has a row,
-#     and each row's release file, Debian package (none for a target
-#     without one) and preset are those of one target;
+#     and each row's release file and Debian package (none for a target
+#     without one) are those of one target;
 #   - docs/windows.md: the builds are the targets of the system windows,
 #     each with its preset and toolchain file.
 set -euo pipefail
@@ -51,7 +51,7 @@ table_targets() {
 # release files, and no other.
 check_release_files() {
   local listed wanted target file deb
-  listed=$(section_table README.md "## Making a release" | while IFS= read -r line; do
+  listed=$(section_table MAINTAINING.md "## Making a release" | while IFS= read -r line; do
     cell "$line" 1 | sed 's/<br>/\n/g'
   done | unversioned | grep -E '^korvanex[-_]<version>[-_].*\.(tar\.gz|zip|deb)$' | LC_ALL=C sort)
   wanted=$(for target in "${targets[@]}"; do
@@ -61,33 +61,34 @@ check_release_files() {
   done | LC_ALL=C sort)
   while IFS= read -r file; do
     [ -z "$file" ] || grep -qxF -- "$file" <<<"$listed" ||
-      disagree "README.md's table of release files (Making a release) lacks $file"
+      disagree "MAINTAINING.md's table of release files (Making a release) lacks $file"
   done <<<"$wanted"
   while IFS= read -r file; do
     [ -z "$file" ] || grep -qxF -- "$file" <<<"$wanted" ||
-      disagree "README.md's table of release files (Making a release) lists $file, which no target of tools/targets.txt makes"
+      disagree "MAINTAINING.md's table of release files (Making a release) lists $file, which no target of tools/targets.txt makes"
   done <<<"$listed"
 }
 
 # Which file for which machine has a row for every target, and each of its
-# rows' "release-file deb preset" is one target's.
+# rows' "release-file deb" is one target's.
 check_machine_table() {
-  local machine_rows machine_row target file deb preset found
+  local machine_rows machine_row target file deb found
   machine_rows=$(section_table README.md "## Which file for which machine" | while IFS= read -r line; do
     deb=$(cell "$line" 4)
-    echo "$(cell "$line" 3 | unversioned) $(unversioned <<<"${deb:--}") $(cell "$line" 5)"
+    echo "$(cell "$line" 3 | unversioned) $(unversioned <<<"${deb:--}")"
   done)
   [ -n "$machine_rows" ] || disagree "README.md has no table under \"## Which file for which machine\""
   for target in "${targets[@]}"; do
-    read -r file deb preset _ <<<"$target"
-    grep -qxF -- "$file $deb $preset" <<<"$machine_rows" ||
-      disagree "README.md's table Which file for which machine has no row with $file, ${deb/#-/no package} and $preset"
+    read -r file deb _ <<<"$target"
+    grep -qxF -- "$file $deb" <<<"$machine_rows" ||
+      disagree "README.md's table Which file for which machine has no row with $file and ${deb/#-/no package}"
   done
   while IFS= read -r machine_row; do
     [ -n "$machine_row" ] || continue
     found=""
     for target in "${targets[@]}"; do
-      [ "${target% *}" != "$machine_row" ] || found=1
+      read -r file deb _ <<<"$target"
+      [ "$file $deb" != "$machine_row" ] || found=1
     done
     [ -n "$found" ] ||
       disagree "README.md's table Which file for which machine has the row \"$machine_row\", which is no target's"
@@ -118,4 +119,4 @@ check_machine_table
 check_windows_notes
 
 [ "$failures" -eq 0 ] || exit 1
-echo "08-readme-targets: README.md and docs/windows.md list the ${#targets[@]} targets of tools/targets.txt"
+echo "08-readme-targets: README.md, MAINTAINING.md and docs/windows.md list the ${#targets[@]} targets of tools/targets.txt"

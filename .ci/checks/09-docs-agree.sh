@@ -2,24 +2,25 @@
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
 # The documents' texts made from another file, or copied from one, are what
-# that file says:
-#   - the README's section "Messages and what to do" and the manual page's
-#     DIAGNOSTICS are made from docs/messages.txt by tools/messages.py, so
-#     an edit of either by hand, or of docs/messages.txt without making them
-#     again, fails, naming the stale file and the command that remakes it;
-#   - the README's section "Benchmark": the bytes each run writes are the
-#     sizes of the golden files (the colour and ASCII bulletins, and the
+# that file says, compared value by value:
+#   - the messages README.md's "When a run fails" shows are made from the
+#     DIAGNOSTICS of the manual page, the one place of what each message
+#     means and what to do, by tools/messages.py, so an edit of either by
+#     hand without making them again fails, naming the message by its line
+#     of README.md and the command that makes it again;
+#   - MAINTAINING.md's section "Benchmark": the bytes each run writes are
+#     the sizes of the golden files (the colour and ASCII bulletins, and the
 #     credits panel on standard output, in CP437 under LC_ALL=C and in UTF-8
 #     under LANG=C.UTF-8), the figures say which commit and machine
 #     measured them, and the target is bench/run.sh's;
 #   - the bound of a line of KORVANEX.CFG the documents give is
-#     src/run/korvanex_cfg.h's: the wide one in docs/messages.txt, the DOS
-#     one where it says "On DOS the bound is" and in docs/dos.txt.
+#     src/run/korvanex_cfg.h's: the wide one in the manual page, the DOS one
+#     where it says "On DOS the bound is" and in docs/dos.txt.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
 
-need_packages python3
+need_packages python3 mandoc
 
 failures=0
 
@@ -30,7 +31,8 @@ disagree() {
   failures=$((failures + 1))
 }
 
-# tools/messages.py names each stale file and how to make it again.
+# tools/messages.py names each message that differs, and how to make it
+# again.
 if ! made=$(python3 tools/messages.py --check 2>&1); then
   while IFS= read -r line; do disagree "$line"; done <<<"$made"
 fi
@@ -44,7 +46,7 @@ panel_of() {
   esac
 }
 
-# Every row of the README's benchmark table gives the bytes written as the
+# Every row of MAINTAINING.md's benchmark table gives the bytes written as the
 # golden files' sizes, both locales have rows, and a line names the commit
 # and the machine measured.
 check_benchmark_bytes() {
@@ -57,28 +59,28 @@ check_benchmark_bytes() {
     bytes=$(cell "$row" 2)
     wanted="$(stat -c %s tests/golden/news.ans), $(stat -c %s tests/golden/news.asc), $(stat -c %s "$panel")"
     [ "$bytes" = "$wanted" ] ||
-      disagree "README.md's benchmark row for $setting, $(cell "$row" 3), gives the bytes written as $bytes; the sizes of tests/golden/news.ans, tests/golden/news.asc and $panel are $wanted: run bench/run.sh and paste its figures"
-  done < <(section_table README.md "## Benchmark")
+      disagree "MAINTAINING.md's benchmark row for $setting, $(cell "$row" 3), gives the bytes written as $bytes; the sizes of tests/golden/news.ans, tests/golden/news.asc and $panel are $wanted: run bench/run.sh and paste its figures"
+  done < <(section_table MAINTAINING.md "## Benchmark")
   for setting in LC_ALL=C LANG=C.UTF-8; do
-    [[ "$seen " == *" $setting "* ]] || disagree "README.md's benchmark table has no row for $setting"
+    [[ "$seen " == *" $setting "* ]] || disagree "MAINTAINING.md's benchmark table has no row for $setting"
   done
-  markdown_section README.md "## Benchmark" |
+  markdown_section MAINTAINING.md "## Benchmark" |
     grep -Eq '^Measured at commit `[0-9a-f]{7,40}` on [^ ].*, by `bench/run.sh`:$' ||
-    disagree "README.md's Benchmark does not say \"Measured at commit \`<commit>\` on <machine>, by \`bench/run.sh\`:\" from a committed tree: run bench/run.sh at a commit and paste its figures"
+    disagree "MAINTAINING.md's Benchmark does not say \"Measured at commit \`<commit>\` on <machine>, by \`bench/run.sh\`:\" from a committed tree: run bench/run.sh at a commit and paste its figures"
 }
 
-# The README's Benchmark states bench/run.sh's target and budget of system
+# MAINTAINING.md's Benchmark states bench/run.sh's target and budget of system
 # calls.
 check_benchmark_target() {
   local target budget text
   target=$(sed -n 's/^readonly target=//p' bench/run.sh)
   budget=$(sed -n 's/^readonly syscall_budget=//p' bench/run.sh)
   [ -n "$target" ] && [ -n "$budget" ] || disagree "bench/run.sh sets no readonly target= or syscall_budget="
-  text=$(markdown_section README.md "## Benchmark" | tr -s ' \n' '  ')
+  text=$(markdown_section MAINTAINING.md "## Benchmark" | tr -s ' \n' '  ')
   grep -qF "at most $target times the floor's instructions, at most $target times its peak memory" <<<"$text" ||
-    disagree "README.md's Benchmark does not give bench/run.sh's target, at most $target times the floor's instructions and peak memory"
+    disagree "MAINTAINING.md's Benchmark does not give bench/run.sh's target, at most $target times the floor's instructions and peak memory"
   grep -qF "at most $budget system calls" <<<"$text" ||
-    disagree "README.md's Benchmark does not give bench/run.sh's budget of at most $budget system calls"
+    disagree "MAINTAINING.md's Benchmark does not give bench/run.sh's budget of at most $budget system calls"
 }
 
 # The bound constant $1 of src/run/korvanex_cfg.h, in bytes: a number, or
@@ -111,8 +113,8 @@ check_line_bounds() {
     disagree "src/run/korvanex_cfg.h's kWideMaxLineBytes or kDosMaxLineBytes is not a number of bytes this check reads"
     return
   }
-  check_bound_figures docs/messages.txt '(longer|more) than [0-9]+ bytes' "$wide" wide
-  check_bound_figures docs/messages.txt '(On DOS the bound is|paths of at most) [0-9]+ bytes' "$dos" DOS
+  check_bound_figures docs/korvanex.1 '(longer|more) than [0-9]+ bytes' "$wide" wide
+  check_bound_figures docs/korvanex.1 '(On DOS the bound is|paths of at most) [0-9]+ bytes' "$dos" DOS
   check_bound_figures docs/dos.txt '(longer than [0-9]+ bytes|at most [0-9]+ characters)' "$dos" DOS
 }
 
@@ -121,6 +123,6 @@ check_benchmark_target
 check_line_bounds
 
 [ "$failures" -eq 0 ] || exit 1
-echo "09-docs-agree: README.md's and docs/korvanex.1's messages are docs/messages.txt's;" \
-  "README.md's benchmark gives the golden files' sizes and bench/run.sh's target;" \
+echo "09-docs-agree: README.md's messages are docs/korvanex.1's;" \
+  "MAINTAINING.md's benchmark gives the golden files' sizes and bench/run.sh's target;" \
   "the documents give src/run/korvanex_cfg.h's bounds of a line"

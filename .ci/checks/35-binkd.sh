@@ -78,12 +78,16 @@ build_korvanex() {
   korvanex="$scratch/build/korvanex"
 }
 
-# Writes the hook script, taken from the README, to $hook: the first sh
-# block of "Running it after each mail session", with its two settings
-# pointed at this check's board and korvanex.
+# Writes the hook script, taken from the README, to $hook: the block of
+# "Running it after each mail session" marked as the example
+# docs/examples/stamp-bulletins, with its two settings pointed at this
+# check's board and korvanex.
 install_hook() {
   markdown_section README.md '## Running it after each mail session' |
-    awk '/^```sh$/ && !found { inside = 1; found = 1; next } inside && /^```$/ { exit } inside' >"$hook.readme"
+    awk '$0 == "<!-- example: docs/examples/stamp-bulletins -->" { marked = 1; next }
+         marked && /^```/ && !inside { inside = 1; next }
+         inside && /^```$/ { exit }
+         inside' >"$hook.readme"
   grep -q '^#!/bin/sh$' "$hook.readme" || fail "README.md's hook script does not start with #!/bin/sh"
   sed -e "s|^board=/srv/bbs |board=$board |" \
     -e "s|^korvanex=/usr/local/bin/korvanex |korvanex=$korvanex |" "$hook.readme" >"$hook"
