@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Korvanex authors
 # SPDX-License-Identifier: MIT
-# The tables of the documents that list targets say what tools/targets.txt
-# says, so a target added to the table without its rows there, or a row
-# left there for a target that is gone, fails:
+# What the documents say of the targets and of the packages is what its one
+# source says, value by value, so a target added to tools/targets.txt
+# without its rows there, a row left for a target that is gone, or a
+# package changed in one place only, fails, naming the row or the word:
 #   - MAINTAINING.md, "Making a release": the release files, every target's
 #     archive korvanex-<version>-<archive>.<kind> and Debian package
 #     korvanex_<version>_<debian>.deb, and no other archive or package;
+#   - MAINTAINING.md, "Building every target": a row per target, and no
+#     other, with its preset, its toolchain's packages (the packages column
+#     of tools/targets.txt) and its program, build/<preset>/<program>;
 #   - README.md, "Which file for which machine": every target has a row,
 #     and each row's release file and Debian package (none for a target
-#     without one) are those of one target;
+#     without one) are those of one target; the Debian architectures that
+#     `dpkg --print-architecture` may print are the table's, each once;
+#   - README.md, "Quick start": the native suite's packages are
+#     native_suite_packages of tools/helpers.sh, in its order;
 #   - docs/windows.md: the builds are the targets of the system windows,
 #     each with its preset and toolchain file.
 set -euo pipefail
@@ -33,17 +40,20 @@ unversioned() {
 }
 
 # Sets targets to what the table gives: each target's "archive deb preset
-# system", the deb "-" for none, the version as <version>.
+# system", the deb "-" for none, the version as <version>; and
+# target_packages, each preset's toolchain packages.
 table_targets() {
   local row deb
   # shellcheck disable=SC2046 # the names of the columns
   local $(target_columns) target_extra
   targets=()
+  target_packages=()
   while IFS= read -r row; do
     read_target "$row"
     deb=-
     [ "$debian" = - ] || deb="korvanex_<version>_${debian}.deb"
     targets+=("korvanex-<version>-${archive}.${kind} $deb $preset $system")
+    target_packages+=("$preset $packages")
   done < <(target_rows)
 }
 
@@ -95,6 +105,68 @@ check_machine_table() {
   done <<<"$machine_rows"
 }
 
+# The Debian architectures README.md's Which file for which machine names
+# as what `dpkg --print-architecture` prints, in backticks on the line that
+# names the command and the lines after it up to the end of its paragraph,
+# are those of the table's targets, each once.
+check_architecture_list() {
+  local listed wanted
+  # shellcheck disable=SC2016 # Markdown's backticks, not the shell's
+  listed=$(markdown_section README.md "## Which file for which machine" |
+    awk '/dpkg --print-architecture/ { inside = 1 } inside && /^$/ { exit } inside' |
+    sed 's/`dpkg --print-architecture`//' | grep -o '`[^`]*`' | tr -d '`' | LC_ALL=C sort)
+  wanted=$(for target in "${targets[@]}"; do
+    read -r _ deb _ <<<"$target"
+    [ "$deb" = - ] || sed -E 's/^korvanex_<version>_(.*)\.deb$/\1/' <<<"$deb"
+  done | LC_ALL=C sort)
+  [ "$listed" = "$wanted" ] ||
+    disagree "README.md's Which file for which machine names the Debian architectures \"$(tr '\n' ' ' <<<"$listed")\"; tools/targets.txt has \"$(tr '\n' ' ' <<<"$wanted")\""
+}
+
+# MAINTAINING.md's Building every target has one row per target, and no
+# other, each with its preset, its toolchain's packages and its program.
+check_build_table() {
+  local rows row shown_preset shown_packages shown_program wanted entry
+  # shellcheck disable=SC2046,SC2034 # the variables describe_target sets
+  local $(target_columns) target_extra program format layout
+  rows=$(section_table MAINTAINING.md "## Building every target")
+  [ -n "$rows" ] || disagree "MAINTAINING.md has no table under \"## Building every target\""
+  while IFS= read -r row; do
+    [ -n "$row" ] || continue
+    shown_preset=$(cell "$row" 1)
+    shown_packages=$(cell "$row" 2)
+    shown_program=$(cell "$row" 3)
+    wanted=""
+    for entry in "${target_packages[@]}"; do
+      [ "${entry%% *}" != "$shown_preset" ] || wanted=${entry#* }
+    done
+    if [ -z "$wanted" ]; then
+      disagree "MAINTAINING.md's Building every target has a row for $shown_preset, which is no target of tools/targets.txt"
+      continue
+    fi
+    [ "$shown_packages" = "$wanted" ] ||
+      disagree "MAINTAINING.md's Building every target gives $shown_preset the packages \"$shown_packages\"; tools/targets.txt gives \"$wanted\""
+    describe_target "$shown_preset"
+    [ "$shown_program" = "build/$preset/$program" ] ||
+      disagree "MAINTAINING.md's Building every target gives $shown_preset the program $shown_program; it is build/$preset/$program"
+  done <<<"$rows"
+  for entry in "${target_packages[@]}"; do
+    grep -qx -- "| \`${entry%% *}\` |.*" <<<"$rows" ||
+      disagree "MAINTAINING.md's Building every target has no row for ${entry%% *}"
+  done
+}
+
+# README.md's Quick start names the native suite's packages, the one
+# literal that starts with g++, as native_suite_packages does.
+check_native_packages() {
+  local listed
+  # shellcheck disable=SC2016 # Markdown's backticks, not the shell's
+  listed=$(markdown_section README.md "## Quick start" | tr -s ' \n' '  ' |
+    grep -o '`g++ [^`]*`' | tr -d '`')
+  [ "$listed" = "${native_suite_packages[*]}" ] ||
+    disagree "README.md's Quick start names the native suite's packages \"$listed\"; native_suite_packages in tools/helpers.sh are \"${native_suite_packages[*]}\""
+}
+
 # docs/windows.md's table of builds gives the preset and toolchain file of
 # every target of the system windows, and of no other.
 check_windows_notes() {
@@ -116,7 +188,10 @@ failures=0
 table_targets
 check_release_files
 check_machine_table
+check_architecture_list
+check_build_table
+check_native_packages
 check_windows_notes
 
 [ "$failures" -eq 0 ] || exit 1
-echo "08-readme-targets: README.md, MAINTAINING.md and docs/windows.md list the ${#targets[@]} targets of tools/targets.txt"
+echo "08-readme-targets: README.md, MAINTAINING.md and docs/windows.md list the ${#targets[@]} targets of tools/targets.txt, their packages and architectures, and the native suite's packages"
