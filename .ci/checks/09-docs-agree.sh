@@ -15,7 +15,9 @@
 #     measured them, and the target is bench/run.sh's;
 #   - the bound of a line of KORVANEX.CFG the documents give is
 #     src/run/korvanex_cfg.h's: the wide one in the manual page, the DOS one
-#     where it says "On DOS the bound is" and in docs/dos.txt.
+#     where it says "On DOS the bound is" and in docs/dos.txt;
+#   - every stamp the documents show, such as the example of the manual
+#     page, is the golden stamp of tests/golden/layout.txt.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
@@ -118,11 +120,31 @@ check_line_bounds() {
   check_bound_figures docs/dos.txt '(longer than [0-9]+ bytes|at most [0-9]+ characters)' "$dos" DOS
 }
 
+# Every stamp the documents (README.md, MAINTAINING.md, HACKING.md, the
+# manual page, docs/skyline.txt and tests/golden/README.md) show is
+# golden.stamp of tests/golden/layout.txt, named by its file and line.
+check_golden_stamps() {
+  local golden file line stamp found=0
+  golden=$(sed -n 's/^golden\.stamp //p' tests/golden/layout.txt)
+  [[ "$golden" =~ ^$stamp_pattern$ ]] || {
+    disagree "tests/golden/layout.txt's golden.stamp \"$golden\" is no stamp"
+    return
+  }
+  while IFS=: read -r file line stamp; do
+    found=1
+    [ "$stamp" = "$golden" ] ||
+      disagree "$file:$line shows the stamp $stamp; the golden stamp of tests/golden/layout.txt is $golden"
+  done < <(grep -noE "$stamp_pattern" README.md MAINTAINING.md HACKING.md docs/korvanex.1 \
+    docs/skyline.txt tests/golden/README.md)
+  [ "$found" = 1 ] || disagree "no document shows the golden stamp any more"
+}
+
 check_benchmark_bytes
 check_benchmark_target
 check_line_bounds
+check_golden_stamps
 
 [ "$failures" -eq 0 ] || exit 1
 echo "09-docs-agree: README.md's messages are docs/korvanex.1's;" \
   "MAINTAINING.md's benchmark gives the golden files' sizes and bench/run.sh's target;" \
-  "the documents give src/run/korvanex_cfg.h's bounds of a line"
+  "the documents give src/run/korvanex_cfg.h's bounds of a line and the golden stamp"
