@@ -3,8 +3,10 @@
 # SPDX-License-Identifier: MIT
 # The version lives in one place, project(VERSION) in CMakeLists.txt. What
 # carries it as text of its own must agree: the credits panel's art, the
-# top released entry of CHANGELOG.md, and the manual page, whose .Os line the
-# build fills in. The package's version, its changelog and the release's
+# top released entry of CHANGELOG.md, the manual page, whose .Os line the
+# build fills in, and every version of korvanex the documents name (a
+# version after "korvanex", "korvanex-", "korvanex_" or "version ", in any
+# case), each compared as a value and named by its file and line. The package's version, its changelog and the release's
 # file names are made from the same build and checked against it by
 # 30-package.sh and 60-release.sh.
 set -euo pipefail
@@ -42,5 +44,16 @@ os=$(sed -n 's/^\.Os //p' "$build/man/korvanex.1")
 [ "$os" = "Korvanex $version" ] ||
   disagree "the installed manual page's .Os is \"${os}\", not Korvanex $version"
 
+# The documents a sysop, a packager or a developer reads; CHANGELOG.md
+# names the versions of its past entries, and its top one is checked above.
+documents=(README.md MAINTAINING.md HACKING.md docs/korvanex.1 docs/windows.md docs/dos.txt
+  docs/file_id.diz)
+named=0
+while IFS=: read -r file line words; do
+  named=$((named + 1))
+  [ "${words##*[ _-]}" = "$version" ] ||
+    disagree "$file:$line names \"$words\", not version $version"
+done < <(grep -noiE '(korvanex[ _-]|version )[0-9]+\.[0-9]+\.[0-9]+' "${documents[@]}")
+
 [ "$failures" -eq 0 ] || exit 1
-echo "06-version: panel, changelog and manual page all say $version"
+echo "06-version: panel, changelog, manual page and the documents' $named other mentions all say $version"
