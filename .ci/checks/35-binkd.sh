@@ -4,7 +4,8 @@
 # The main job as a sysop runs it: two binkd nodes from Debian's package on
 # 127.0.0.1, each with its own port, inbound and outbound and a password
 # for the other, and the receiving node set up as the README says, with the
-# README's own hook script and `exec` line. Three netmail sessions:
+# hook script and the `exec` line a sysop copies, docs/examples/
+# stamp-bulletins and docs/examples/binkd.cfg. Three netmail sessions:
 #   - the packet arrives, binkd logs the hook's rc=0, and both bulletins
 #     carry a stamp inside the session's time window;
 #   - a second session moves the stamp on;
@@ -26,7 +27,7 @@ source tools/helpers.sh
 
 # What the functions share, set by the steps at the bottom: scratch, the
 # scratch directory, with node (the two nodes' files), board (the
-# bulletins and KORVANEX.CFG), hook (the README's hook script) and
+# bulletins and KORVANEX.CFG), hook (the check's copy of the hook script) and
 # hook_log (what it logs) in it; korvanex, the program built there;
 # as_node, the command that runs binkd and the hook as the nodes' user;
 # exec_line, the receiver's exec line; binkd_env, binkd's environment;
@@ -78,31 +79,29 @@ build_korvanex() {
   korvanex="$scratch/build/korvanex"
 }
 
-# Writes the hook script, taken from the README, to $hook: the block of
-# "Running it after each mail session" marked as the example
-# docs/examples/stamp-bulletins, with its two settings pointed at this
+# The hook script and binkd's exec line a sysop copies.
+hook_example=docs/examples/stamp-bulletins
+exec_example=docs/examples/binkd.cfg
+
+# Writes the hook script to $hook, with its two settings pointed at this
 # check's board and korvanex.
 install_hook() {
-  markdown_section README.md '## Running it after each mail session' |
-    awk '$0 == "<!-- example: docs/examples/stamp-bulletins -->" { marked = 1; next }
-         marked && /^```/ && !inside { inside = 1; next }
-         inside && /^```$/ { exit }
-         inside' >"$hook.readme"
-  grep -q '^#!/bin/sh$' "$hook.readme" || fail "README.md's hook script does not start with #!/bin/sh"
+  grep -q '^#!/bin/sh$' "$hook_example" || fail "$hook_example does not start with #!/bin/sh"
   sed -e "s|^board=/srv/bbs |board=$board |" \
-    -e "s|^korvanex=/usr/local/bin/korvanex |korvanex=$korvanex |" "$hook.readme" >"$hook"
+    -e "s|^korvanex=/usr/local/bin/korvanex |korvanex=$korvanex |" "$hook_example" >"$hook"
   { grep -q "^board=$board " "$hook" && grep -q "^korvanex=$korvanex " "$hook"; } ||
-    fail "README.md's hook script does not set board=/srv/bbs and korvanex=/usr/local/bin/korvanex"
+    fail "$hook_example does not set board=/srv/bbs and korvanex=/usr/local/bin/korvanex"
   chmod 755 "$hook"
 }
 
-# Sets exec_line to the one of the README's binkd section, with the
-# script's path pointed at this check's copy.
+# Sets exec_line to the exec line of binkd's example, its one line that is
+# no comment, with the script's path pointed at this check's copy.
 take_exec_line() {
-  exec_line=$(markdown_section README.md '### binkd' | grep -m 1 '^exec "') ||
-    fail "README.md's binkd section has no exec line"
+  exec_line=$(grep -v '^#' "$exec_example")
+  [[ "$exec_line" == 'exec '* ]] && [ "$(wc -l <<<"$exec_line")" -eq 1 ] ||
+    fail "$exec_example holds no one exec line: $exec_line"
   [[ "$exec_line" == *'"/usr/local/bin/stamp-bulletins"'* ]] ||
-    fail "README.md's exec line does not run /usr/local/bin/stamp-bulletins: $exec_line"
+    fail "$exec_example's exec line does not run /usr/local/bin/stamp-bulletins: $exec_line"
   exec_line=${exec_line//\/usr\/local\/bin\/stamp-bulletins/$hook}
 }
 
