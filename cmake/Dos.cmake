@@ -91,3 +91,6 @@ korvanex_dos_program(korvanex_libc_calls LIBCALLS)
 # LEAVE.COM (tests/dos/leave_memory.S) leaves the next program only the
 # conventional memory a test asks for.
 dos_com_tool(LEAVE leave_memory.S)
+# LEVEL.COM (tests/dos/exit_level.S) ends with the ERRORLEVEL a test asks
+# for, as a mailer ends a session before its batch file runs.
+dos_com_tool(LEVEL exit_level.S)

@@ -91,6 +91,10 @@ MachineUnderTest make_machine() {
     lacks(Capability::kDosPrograms,
           "the program under test is no DOS program: run under a DOS runner");
   }
+  if (m.system != System::kWindows) {
+    lacks(Capability::kWindowsBatchFiles,
+          "a Windows batch file runs under Wine's cmd: run korvanex.exe under wine");
+  }
   const bool freedos = m.system == System::kDos && m.runner == "freedos-run.sh";
   if (!freedos) {
     lacks(Capability::kQemuPcMachine,

@@ -44,6 +44,7 @@ enum class Capability {
   kFileSizeLimit,          // a file-size limit (RLIMIT_FSIZE) fails its writes
   kEveryDosDevice,         // each device DOS names in every directory is one
   kDosPrograms,            // DOS programs start beside KORVANEX.EXE
+  kWindowsBatchFiles,      // batch files run under its cmd beside korvanex.exe
   kQemuPcMachine,          // qemu's PC: a floppy controller, a serial port, SHARE
   kCount,
 };

@@ -12,22 +12,23 @@ set BOARD=C:\BBS
 rem Where korvanex.exe is looked for: copy it there from the zip's
 rem korvanex-<version> folder.
 set KORVANEX=C:\BBS\korvanex.exe
+set LOG=%BOARD%\KORVANEX.LOG
 
-cd /d "%BOARD%" || exit /b 1
 if not exist "%KORVANEX%" goto noexe
-if not exist KORVANEX.CFG goto nocfg
-for %%F in (KORVANEX.CFG) do if %%~zF==0 goto nocfg
+if not exist "%BOARD%\KORVANEX.CFG" goto nocfg
+for %%F in ("%BOARD%\KORVANEX.CFG") do if %%~zF==0 goto nocfg
+cd /d "%BOARD%"
 "%KORVANEX%" <NUL >KORVANEX.OUT
 if errorlevel 1 goto failed
 exit /b 0
 
 :failed
 rem korvanex's own lines, each with the date and time.
-for /f "usebackq delims=" %%L in (KORVANEX.OUT) do >>KORVANEX.LOG echo %DATE% %TIME% %%L
+for /f "usebackq delims=" %%L in ("%BOARD%\KORVANEX.OUT") do >>"%LOG%" echo %DATE% %TIME% %%L
 exit /b 1
 :noexe
->>KORVANEX.LOG echo %DATE% %TIME% bulletins not updated: %KORVANEX% is missing
+>>"%LOG%" echo %DATE% %TIME% bulletins not updated: %KORVANEX% is missing
 exit /b 1
 :nocfg
->>KORVANEX.LOG echo %DATE% %TIME% bulletins not updated: %BOARD%\KORVANEX.CFG is missing or empty
+>>"%LOG%" echo %DATE% %TIME% bulletins not updated: %BOARD%\KORVANEX.CFG is missing or empty
 exit /b 1
