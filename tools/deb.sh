@@ -10,7 +10,9 @@
 # read, so it may belong to root after a `sudo cmake --install`. The package holds what `cmake --install` puts
 # under /usr, plus what Debian asks of every package: the copyright in the
 # machine-readable format, the changelog made from CHANGELOG.md, the README,
-# and the one lintian override, for the static link.
+# and the one lintian override, for the static link; and the examples a
+# sysop copies (the hook script, the binkd, cron and systemd lines, the
+# board's setup) in /usr/share/doc/korvanex/examples/.
 #
 # The maintainer is KORVANEX_MAINTAINER as given to CMake, else
 # "$DEBFULLNAME <$DEBEMAIL>". Every file carries SOURCE_DATE_EPOCH as its
@@ -95,6 +97,10 @@ DESTDIR="$tree" cmake -DCMAKE_INSTALL_PREFIX=/usr -P "$stage/cmake_install.cmake
 doc="$tree/usr/share/doc/korvanex"
 mkdir -p "$doc" "$tree/usr/share/lintian/overrides"
 cp "$root/README.md" "$doc/README.md"
+mkdir "$doc/examples"
+while IFS= read -r example; do
+  cp "$example" "$doc/examples/"
+done < <(system_examples linux)
 debian_copyright >"$doc/copyright"
 debian_changelog "$maintainer" | gzip -9n >"$doc/changelog.gz"
 cp "$root/cmake/debian/lintian-overrides" "$tree/usr/share/lintian/overrides/korvanex"

@@ -279,6 +279,21 @@ example_config() {
   cp "$korvanex_root/docs/example/KORVANEX.CFG" "$1/KORVANEX.CFG"
 }
 
+# The examples a sysop of the system $1 (a value of the system column)
+# copies, which its release files carry, one path of the checkout a line,
+# sorted: the files at the top of docs/examples/ for Linux (the hook, the
+# binkd, cron and systemd lines, the board's setup), those of
+# docs/examples/windows/ and docs/examples/dos/ for Windows and DOS.
+system_examples() {
+  local dir="$korvanex_root/docs/examples"
+  case "$1" in
+    linux) ;;
+    windows | dos) dir="$dir/$1" ;;
+    *) fail "tools/helpers.sh knows no examples of the system ${1:-(none)}" ;;
+  esac
+  find "$dir" -maxdepth 1 -type f | LC_ALL=C sort
+}
+
 # The Debian packages that build korvanex and run its test suite natively:
 # the compiler, CMake, GoogleTest, setpriv (util-linux), with which the
 # tests run korvanex as another user, strace, with which they fail a chosen

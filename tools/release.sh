@@ -57,23 +57,40 @@ build_preset() {
 # The files of the archive of the target built in $1, whose system is $2:
 # "how source name" lines (archive_file), the name inside the archive (in
 # its folder, or at its top for a flat layout), how "copy" for the file as
-# it is, "dos-text" for a text made a DOS one (dos_text) or "file-id" for
-# the description a BBS reads (file_id_diz). Beside the program, a Linux
-# archive holds the manual page, a Windows one the Windows notes, and both
-# the README, the licence and the changelog; a DOS one holds the DOS notes
-# as README.TXT, the licence as LICENSE.TXT and its description as
-# FILE_ID.DIZ, DOS texts with 8.3 names.
+# it is, "dos-text" for a text made a DOS one (dos_text), "file-id" for
+# the description a BBS reads (file_id_diz) or "manual-text" for the
+# manual page as a Windows text (manual_text). Beside the program and the
+# examples of its system (system_examples), a Linux archive holds the
+# manual page and its examples in examples/, a Windows one the Windows
+# notes, the manual page as text and its batch file beside the program, and
+# both the README, the licence and the changelog; a DOS one holds the DOS
+# notes as README.TXT, the licence as LICENSE.TXT, its description as
+# FILE_ID.DIZ, DOS texts with 8.3 names, and its batch file.
 archive_files() {
-  local build=$1 system=$2 program format layout
+  local build=$1 system=$2 program format layout example
   describe_system "$system"
   archive_file copy "$build/$program" "$program"
   case "$system" in
-    linux) archive_file copy "$build/man/korvanex.1" korvanex.1 ;;
-    windows) archive_file copy "$root/docs/windows.md" docs/windows.md ;;
+    linux)
+      archive_file copy "$build/man/korvanex.1" korvanex.1
+      while IFS= read -r example; do
+        archive_file copy "$example" "examples/${example##*/}"
+      done < <(system_examples linux)
+      ;;
+    windows)
+      archive_file copy "$root/docs/windows.md" docs/windows.md
+      archive_file manual-text "$root/docs/korvanex.1" docs/korvanex.txt
+      while IFS= read -r example; do
+        archive_file copy "$example" "${example##*/}"
+      done < <(system_examples windows)
+      ;;
     dos)
       archive_file dos-text "$root/docs/dos.txt" README.TXT
       archive_file dos-text "$root/LICENSE" LICENSE.TXT
       archive_file file-id "$root/docs/file_id.diz" FILE_ID.DIZ
+      while IFS= read -r example; do
+        archive_file copy "$example" "${example##*/}"
+      done < <(system_examples dos)
       return 0
       ;;
     *) fail "tools/release.sh does not know what an archive for $system holds" ;;
@@ -138,6 +155,16 @@ file_id_diz() {
   rm -f "$to.filled"
 }
 
+# Writes the manual page $1 as the text $2 that a Windows sysop reads in
+# Notepad: rendered by mandoc with this release's version, without the
+# backspaces of its bold and underlined words, every line ended by CR LF.
+manual_text() {
+  mandoc -T ascii -I os="Korvanex $version" "$1" >"$2.rendered" ||
+    fail "mandoc cannot render $1"
+  LC_ALL=C sed -e 's/.\x08//g' -e 's/$/\r/' "$2.rendered" >"$2"
+  rm -f "$2.rendered"
+}
+
 # Makes dist/korvanex-<version>-<platform>.<kind> from the build in $1 for
 # the system $4: all its files in the folder korvanex-<version>/, or at the
 # archive's top when the system's layout is flat.
@@ -158,6 +185,7 @@ make_archive() {
         ;;
       dos-text) dos_text "$source" "$stage/$top/$name" ;;
       file-id) file_id_diz "$source" "$stage/$top/$name" ;;
+      manual-text) manual_text "$source" "$stage/$top/$name" ;;
       *) fail "archive_files gives $name the unknown way $how" ;;
     esac
   done < <(archive_files "$build" "$system")
@@ -218,8 +246,8 @@ installed_closure() {
 # time every file carries, the maintainer of the packages and the exact
 # version of every Debian package whose programs or libraries made a byte
 # of it (compilers, binutils, C and C++ libraries, MinGW-w64, CMake, gzip,
-# zip, tar, dpkg with its xz library, iconv of libc-bin, and what they
-# depend on).
+# zip, tar, dpkg with its xz library, iconv of libc-bin, mandoc, and what
+# they depend on).
 write_build_record() {
   local record="dist/korvanex-$version.buildinfo" commit packages
   commit=$(git rev-parse HEAD)
@@ -270,7 +298,7 @@ sign_checksums() {
 # --- The release ---------------------------------------------------------
 
 # What every release runs besides the toolchains.
-release_tools=(cmake make git tar gzip zip dpkg coreutils findutils libc-bin)
+release_tools=(cmake make git tar gzip zip dpkg coreutils findutils libc-bin mandoc sed)
 # shellcheck disable=SC2046 # one package name a line
 need_packages "${release_tools[@]}" $(toolchain_packages)
 set_source_date_epoch "$root"

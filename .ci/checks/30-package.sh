@@ -4,7 +4,8 @@
 # What a sysop installs: the manual page passes mandoc's lint; an install of
 # the release build into a scratch prefix and the Debian package give the
 # same stripped korvanex, which writes both bulletins, and the same manual
-# page, which man shows with the version; the package passes lintian, and
+# page, which man shows with the version; the package carries the examples
+# of docs/examples/ a Linux sysop copies; the package passes lintian, and
 # without a maintainer it is not built at all.
 #
 # The package's maintainer is DEBFULLNAME and DEBEMAIL when both are set,
@@ -114,10 +115,24 @@ check_lintian() {
     { printf '%s\n' "$overrides" >&2; fail "lintian did not use the statically-linked-binary override"; }
 }
 
+# The directory $1 holds exactly the examples of Linux (system_examples),
+# each byte for byte and the scripts among them executable.
+check_examples() {
+  local example name listed=""
+  while IFS= read -r example; do
+    name=${example##*/}
+    listed+="$name"$'\n'
+    cmp "$example" "$1/$name" || fail "the package's examples/$name is not docs/examples/$name"
+    [ ! -x "$example" ] || [ -x "$1/$name" ] || fail "the package's examples/$name is not executable"
+  done < <(system_examples linux)
+  [ "$(find "$1" -type f -printf '%f\n' | LC_ALL=C sort)" = "${listed%$'\n'}" ] ||
+    fail "the package's examples are not exactly: ${listed//$'\n'/ }"
+}
+
 # The package made under DEBFULLNAME and DEBEMAIL passes lintian, has the
 # name, version, architecture and maintainer it should, installs the same
 # program and manual page as the install into the prefix, and ships the
-# README, the copyright and the changelog of this version.
+# README, the copyright, the changelog of this version and the examples.
 check_package() {
   local deb extracted doc
   deb=$(tools/deb.sh "$build" "$arch" "$scratch/deb")
@@ -140,6 +155,7 @@ check_package() {
   check_run "$extracted/usr/bin/korvanex"
   doc="$extracted/usr/share/doc/korvanex"
   cmp README.md "$doc/README.md" || fail "the package's README is not README.md"
+  check_examples "$doc/examples"
   grep -q '^License: MIT$' "$doc/copyright" || fail "the copyright file names no MIT licence"
   zcat "$doc/changelog.gz" | head -n 1 | grep -qx "korvanex ($version) unstable; urgency=medium" ||
     fail "the package's changelog does not start with version $version"

@@ -8,7 +8,9 @@
 # project version, holds a build record of the commit and of the packages
 # installed here, holds in its archives the files the README lists, ships
 # only hardened programs (tools/check-hardening.sh), and its Debian
-# packages pass lintian.
+# packages pass lintian. The archives carry the examples of their system
+# byte for byte, and the Windows ones the manual page as a CR LF text that
+# mandoc renders.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
@@ -200,20 +202,58 @@ check_hardening() {
 }
 
 # The names an archive for the system $1 holds, as the README says, one a
-# line, in the order tar and zip list them.
+# line, in the order tar and zip list them (by name, byte for byte); its
+# examples are those of the system (system_examples), in examples/ for
+# Linux, beside the program for Windows and DOS.
 archive_contents() {
+  local example
   case "$1" in
-    dos) printf '%s\n' FILE_ID.DIZ KORVANEX.EXE LICENSE.TXT README.TXT ;;
+    dos)
+      {
+        printf '%s\n' FILE_ID.DIZ KORVANEX.EXE LICENSE.TXT README.TXT
+        while IFS= read -r example; do echo "${example##*/}"; done < <(system_examples dos)
+      } | LC_ALL=C sort
+      ;;
     linux)
       printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
-        "$folder/README.md" "$folder/korvanex" "$folder/korvanex.1"
+        "$folder/README.md" "$folder/examples/"
+      while IFS= read -r example; do echo "$folder/examples/${example##*/}"; done < <(system_examples linux)
+      printf '%s\n' "$folder/korvanex" "$folder/korvanex.1"
       ;;
     windows)
-      printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
-        "$folder/README.md" "$folder/docs/" "$folder/docs/windows.md" "$folder/korvanex.exe"
+      {
+        printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" "$folder/README.md" \
+          "$folder/docs/" "$folder/docs/korvanex.txt" "$folder/docs/windows.md" "$folder/korvanex.exe"
+        while IFS= read -r example; do echo "$folder/${example##*/}"; done < <(system_examples windows)
+      } | LC_ALL=C sort
       ;;
     *) fail "60-release.sh does not know what an archive for $1 holds" ;;
   esac
+}
+
+# Every example of the system $4 in the archive $1 of the kind $2, under
+# the folder $3 (with its "/", or empty), is its file of docs/examples/
+# byte for byte: the Windows and DOS batch files with their CR LF.
+check_examples() {
+  local file=$1 kind=$2 top=$3 system=$4 example place=""
+  [ "$system" != linux ] || place=examples/
+  while IFS= read -r example; do
+    cmp <(archive_member "$file" "$kind" "$top$place${example##*/}") "$example" ||
+      fail "$top$place${example##*/} of ${file##*/} is not docs/examples/${example#*/docs/examples/}"
+  done < <(system_examples "$system")
+}
+
+# The manual page of the Windows archive $1 of the kind $2, which a
+# Windows sysop reads in Notepad, is a text of DOS's form (check_dos_text):
+# every line ended by CR LF, no other control byte (the backspaces of bold
+# and underlined words among them), of any width, as Notepad wraps it; and
+# read with LF line ends it is what mandoc renders of docs/korvanex.1 for
+# the release's version, which its footer names.
+check_windows_manual() {
+  local file=$1 kind=$2 rendered="$work/korvanex.rendered"
+  mandoc -T ascii -I os="Korvanex $version" "$first/docs/korvanex.1" | LC_ALL=C sed 's/.\x08//g' >"$rendered"
+  tail -n 1 "$rendered" | grep -q "^Korvanex $version " || fail "the rendered manual page's footer lacks Korvanex $version"
+  check_dos_text "$file" "$kind" "$folder/docs/korvanex.txt" "$rendered" 0
 }
 
 # The names inside the archive $1 of the kind $2, one a line.
@@ -260,6 +300,8 @@ check_archive() {
   split_machine
   [ "$found" = "$machine_format" ] ||
     fail "the program of ${file##*/} is for ${found}, not ${machine_format}"
+  check_examples "$file" "$kind" "$top" "$system"
+  [ "$system" != windows ] || check_windows_manual "$file" "$kind"
   if [ "$system" = dos ]; then
     check_dos_text "$file" "$kind" README.TXT "$first/docs/dos.txt"
     check_dos_text "$file" "$kind" LICENSE.TXT "$first/LICENSE"
@@ -283,16 +325,16 @@ check_archive() {
 # The member $3 of the archive $1 of the kind $2 is the UTF-8 text $4 as
 # DOS's TYPE and EDIT read it: CP437, every line ended by CR LF, no other
 # control byte (0x00 to 0x1F, 0x7F), none wider than $5 columns, 78 unless
-# given. The text is left in $work/<member>.dos.
+# given (0: no bound). The text is left in $work/<member's name>.dos.
 check_dos_text() {
-  local file=$1 kind=$2 member=$3 source=$4 columns=${5:-78} text="$work/${3}.dos"
+  local file=$1 kind=$2 member=$3 source=$4 columns=${5:-78} text="$work/${3##*/}.dos"
   archive_member "$file" "$kind" "$member" >"$text"
   [ -s "$text" ] || fail "$member of ${file##*/} is empty"
   [ "$(tail -c 2 "$text" | od -An -tx1 | tr -d ' \n')" = 0d0a ] ||
     fail "$member of ${file##*/} does not end with CR LF"
   LC_ALL=C awk -v name="$member" -v columns="$columns" '!/\r$/ { print name ":" NR ": no CR LF"; bad = 1 }
     { sub(/\r$/, "") } /\r/ { print name ":" NR ": a CR inside"; bad = 1 }
-    length > columns { print name ":" NR ": more than " columns " columns"; bad = 1 }
+    columns > 0 && length > columns { print name ":" NR ": more than " columns " columns"; bad = 1 }
     END { exit bad }' "$text" >&2 ||
     fail "$member of ${file##*/} is no DOS text"
   [ "$(LC_ALL=C tr -d '\r\n\040-\176\200-\377' <"$text" | wc -c)" -eq 0 ] ||
@@ -362,7 +404,7 @@ check_packages() {
 
 # --- The check -----------------------------------------------------------
 
-need_packages git lintian diffutils tar gzip unzip dpkg binutils gnupg file
+need_packages git lintian diffutils tar gzip unzip dpkg binutils gnupg file mandoc
 make_scratch
 signing_key=$(make_throwaway_key)
 [ -n "$signing_key" ] || fail "the throwaway key in $signing_home has no fingerprint"
