@@ -68,7 +68,7 @@ function(dos_com_tool name source)
     COMMAND "${CMAKE_CXX_COMPILER}" -m32 -nostdlib -static -no-pie
             -Wl,--build-id=none -Wl,-Ttext=0x100 -Wl,-e,_start -Wl,--oformat=binary
             -o "${com}" "${from}"
-    DEPENDS "${from}"
+    DEPENDS "${from}" "${PROJECT_SOURCE_DIR}/tests/dos/read_decimal.inc"
     COMMENT "Assembling ${name}.COM"
     VERBATIM)
   add_custom_target("dos_${name}" ALL DEPENDS "${com}")

@@ -7,24 +7,14 @@
 #
 # Built by cmake/Dos.cmake beside KORVANEX.EXE.
 
+#include "read_decimal.inc"
+
         .code16
         .text
         .globl  _start
 _start:
         cld
-        movw    $0x81, %si
-        xorw    %bx, %bx
-1:      lodsb
-        cmpb    $' ', %al
-        je      1b
-2:      subb    $'0', %al
-        cmpb    $9, %al
-        ja      3f
-        xorb    %ah, %ah
-        imulw   $10, %bx
-        addw    %ax, %bx
-        lodsb
-        jmp     2b
-3:      movb    %bl, %al
+        read_decimal
+        movb    %bl, %al
         movb    $0x4C, %ah
         int     $0x21

@@ -12,26 +12,16 @@
 # It ends with ERRORLEVEL 1, staying nowhere, when the block holds less than
 # that. Built by cmake/Dos.cmake beside KORVANEX.EXE.
 
+#include "read_decimal.inc"
+
         .code16
         .text
         .globl  _start
 _start:
         cld
-        movw    $0x81, %si
-        xorw    %bx, %bx
-1:      lodsb
-        cmpb    $' ', %al
-        je      1b
-2:      subb    $'0', %al
-        cmpb    $9, %al
-        ja      3f
-        xorb    %ah, %ah
-        imulw   $10, %bx
-        addw    %ax, %bx
-        lodsb
-        jmp     2b
+        read_decimal
         # BX: the KiB to leave, as paragraphs of 16 bytes.
-3:      shlw    $6, %bx
+        shlw    $6, %bx
         # The paragraphs this program owns: from its PSP to the end of its
         # block, which the PSP gives at offset 2.
         movw    %cs, %dx
