@@ -7,7 +7,8 @@ rem when both bulletins were written, else 1, with the reason in
 rem KORVANEX.LOG, every line with the date and time.
 setlocal
 rem The board's directory, which holds KORVANEX.CFG, KORVANEX.LOG and
-rem KORVANEX.OUT (what the last run printed).
+rem KORVANEX.OUT (what the last run printed). korvanex makes no folder:
+rem make the bulletins' one (mkdir C:\BBS\TEXT) before the first run.
 set BOARD=C:\BBS
 rem Where korvanex.exe is looked for: copy it there from the zip's
 rem korvanex-<version> folder.
