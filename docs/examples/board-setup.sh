@@ -11,5 +11,7 @@ id -u "$user" >/dev/null 2>&1 ||
 install -d -o "$user" -g "$user" -m 755 "$board" "$board/text"
 # binkd runs the hook as its own user: a directory of that user's own, for
 # its KORVANEX.CFG and bulletins (binkd-drop-in.conf lets binkd write it).
-# Leave this out for a mailer that runs as the board's user.
-install -d -o "$mailer" -g "$mailer" -m 755 "$board/netmail"
+# Nothing is made without that user, for a mailer that runs as the board's.
+if id -u "$mailer" >/dev/null 2>&1; then
+    install -d -o "$mailer" -g "$mailer" -m 755 "$board/netmail"
+fi
