@@ -112,6 +112,13 @@ inline std::string phantom_drive_error(const std::string& which, const std::stri
 inline std::string forbidden_name_error(const std::string& which, const std::string& path) {
   return open_error(which, path, "a name DOS does not allow");
 }
+// The report of a file korvanex failed `doing` ("reading", "creating",
+// "writing", "opening") at `path` (KORVANEX.CFG, a bulletin, /dev/null),
+// for the system's `reason`.
+inline std::string file_error(const std::string& doing, const std::string& path,
+                              const std::string& reason) {
+  return "Error " + doing + " " + path + ": " + reason + "\n";
+}
 // What the DOS runtime says when the heap cannot give what is asked of it.
 inline const std::string kOutOfMemory = "Error: out of memory\n";
 // What the DOS runtime says of a fault of the program's own that ends it.
