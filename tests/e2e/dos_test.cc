@@ -84,6 +84,10 @@ void expect_board(const ScratchDir& dir, const std::string& cfg,
   EXPECT_EQ(files, expected);
 }
 
+// Why a run of KORVANEX.EXE or a DOS tool cannot be made here, or "" when
+// it can.
+std::string dos_unavailable() { return machine().why_not(Capability::kDosPrograms); }
+
 // The DOS tool `name` (FAULTS.COM, KEYS.COM) that the DOS build makes
 // beside KORVANEX.EXE.
 std::string dos_tool(const char* name) {
@@ -155,9 +159,7 @@ void PrintTo(const DosCase& c, std::ostream* os) { *os << c.name; }
 class DosPaths : public testing::TestWithParam<DosCase> {};
 
 TEST_P(DosPaths, EndInTheRightFilesAndOneClearMessage) {
-  if (!machine().has(Capability::kDosPrograms)) {
-    GTEST_SKIP() << "drive letters and 8.3 names are DOS's: run under a DOS runner";
-  }
+  if (const std::string why = dos_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const DosCase& c = GetParam();
   ScratchDir dir;
   dir.write("KORVANEX.CFG", c.cfg);
@@ -207,7 +209,7 @@ bool mtools(std::vector<std::string> words) {
 // color bulletin that fits and no more, and the run fails on it with DOS's
 // reason, before the ASCII bulletin.
 TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
-  if (!machine().has(Capability::kDosPrograms)) GTEST_SKIP() << "a floppy image is DOS's: run under a DOS runner";
+  if (const std::string why = dos_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string drive = machine().floppy_drive;
   ScratchDir floppy;
   const std::string image = floppy.file("A.IMG");
@@ -248,9 +250,7 @@ TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
 // the keyboard's buffer, and the run reads them from the console, where DOS
 // hands over a line at a time.
 TEST(DosConsole, FirstRunTakesTheAnswersTypedAtTheKeyboard) {
-  if (!machine().has(Capability::kDosPrograms)) {
-    GTEST_SKIP() << "KEYS.COM types at DOS's console: run under a DOS runner";
-  }
+  if (const std::string why = dos_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string keys = dos_tool("KEYS.COM");
   ASSERT_TRUE(std::filesystem::is_regular_file(keys))
       << keys << " is built beside KORVANEX.EXE by its build";
@@ -374,9 +374,7 @@ void PrintTo(const DosFaultCase& c, std::ostream* os) { *os << c.name; }
 class DosFaults : public testing::TestWithParam<DosFaultCase> {};
 
 TEST_P(DosFaults, EndTheRunAsDosWould) {
-  if (!machine().has(Capability::kDosPrograms)) {
-    GTEST_SKIP() << "FAULTS.COM gives DOS's faults: run under a DOS runner";
-  }
+  if (const std::string why = dos_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const DosFaultCase& c = GetParam();
   const std::string injector = dos_tool("FAULTS.COM");
   ASSERT_TRUE(std::filesystem::is_regular_file(injector))
@@ -420,7 +418,7 @@ void PrintTo(const RuntimeExitCase& c, std::ostream* os) { *os << c.name; }
 class DosRuntimeExits : public testing::TestWithParam<RuntimeExitCase> {};
 
 TEST_P(DosRuntimeExits, EndWithTheirLineAndErrorlevel) {
-  if (!machine().has(Capability::kDosPrograms)) GTEST_SKIP() << "RUNFAULT.EXE is a DOS program: run under a DOS runner";
+  if (const std::string why = dos_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const RuntimeExitCase& c = GetParam();
   const std::string program = dos_tool("RUNFAULT.EXE");
   ASSERT_TRUE(std::filesystem::is_regular_file(program))
@@ -519,7 +517,7 @@ void PrintTo(const LibcCallCase& c, std::ostream* os) { *os << c.name; }
 class DosLibcCalls : public testing::TestWithParam<LibcCallCase> {};
 
 TEST_P(DosLibcCalls, GiveWhatTheContractSaysAndRefuseTheRest) {
-  if (!machine().has(Capability::kDosPrograms)) GTEST_SKIP() << "LIBCALLS.EXE is a DOS program: run under a DOS runner";
+  if (const std::string why = dos_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const LibcCallCase& c = GetParam();
   const std::string program = dos_tool("LIBCALLS.EXE");
   ASSERT_TRUE(std::filesystem::is_regular_file(program))
@@ -549,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(Dos, DosLibcCalls, testing::ValuesIn(kLibcCalls), CaseN
 // ERRORLEVEL 8 and no word, DOSBox's shell by keeping the ERRORLEVEL of the
 // program before (LEAVE.COM's 0). Either way no file is touched.
 TEST(DosMemory, RunsWith48KiBFreeAndIsNotLoadedWith40) {
-  if (!machine().has(Capability::kDosPrograms)) GTEST_SKIP() << "conventional memory is DOS's: run under a DOS runner";
+  if (const std::string why = dos_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string leave = dos_tool("LEAVE.COM");
   ASSERT_TRUE(std::filesystem::is_regular_file(leave))
       << leave << " is built beside KORVANEX.EXE by its build";
