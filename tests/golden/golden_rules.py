@@ -112,6 +112,11 @@ DERIVED = (
      "color.template_bytes + color.marks",
      lambda t, art: [t.number("color.template_bytes") - t.number("color.marks")
                      + 2 * t.number("color.marks")]),
+    ("color.mark_kinds",
+     "how each break mark sits, in order: wrapped as ESC[s * ESC[u, before a row address "
+     "ESC[<row>H, the final one after ESC[0m, or loose, moving the cursor",
+     lambda t, art: [MARK_KIND_WORDS[mark_kind(art.color, m.start())]
+                     for m in re.finditer(rb"\*", art.color)]),
     ("ascii.template_bytes", "the ASCII template's bytes",
      lambda t, art: [len(art.ascii)]),
     ("ascii.lines", "a line for each row of the color picture: color.rows",
@@ -514,12 +519,23 @@ def caption_rows(layout):
         """ESC[<n>C, n columns to the right."""
         return ESC + b"%dC" % n
 
-    return (ESC + b"40m" + ESC + b"2J" + row(first) + right(column - 1) + ESC + b"0;1;36m"
-            + b"\xb3" + row(caption_row) + right(column - 1) + b"\xb3"
-            + right(caption_column - column - 1) + ESC + b"31m" + CAPTION + b"*"
-            + row(stamp_row) + right(column - 1) + ESC + b"36m" + b"\xb3"
-            + right(stamp_column - column - 1) + ESC + b"31m" + b"@"
+    def attributes(name):
+        """ESC[<attributes>m with the attributes of the entry name."""
+        return ESC + ";".join(str(n) for n in layout.numbers(name)).encode() + b"m"
+
+    return (attributes("color.screen_attributes") + ESC + b"2J" + row(first) + right(column - 1)
+            + attributes("color.mast_attributes") + b"\xb3" + row(caption_row)
+            + right(column - 1) + b"\xb3" + right(caption_column - column - 1)
+            + attributes("color.caption_attributes") + CAPTION + b"*" + row(stamp_row)
+            + right(column - 1) + attributes("color.stamp_row_mast_attributes") + b"\xb3"
+            + right(stamp_column - column - 1) + attributes("color.stamp_attributes") + b"@"
             + b" " * layout.number("color.field_spaces"))
+
+
+# The word of the completed table (color.mark_kinds) for each way a mark
+# may sit, as mark_kind names it.
+MARK_KIND_WORDS = {"wrapped": "wrapped", "before a row address": "row", "final": "final",
+                   None: "loose"}
 
 
 def mark_kind(template, mark):
@@ -559,7 +575,8 @@ def check_color_template(template, layout, where):
     differs = first_difference(template[:len(rows)], rows)
     if differs is not None:
         raise RuleBroken(where, f"the caption rows differ from layout.txt's "
-                         f"(color.mast, color.caption, color.stamp) at "
+                         f"(color.mast, color.caption, color.stamp and the caption "
+                         f"rows' attributes) at "
                          f"{color_place(places, differs)}: the template has "
                          f"{byte_at(template, differs)}, the layout gives {glyph(rows[differs])}")
     counts = {"before a row address": 0, "final": 0}

@@ -53,6 +53,11 @@ ascii.stepped_tower 38 42
 ascii.cell 5 6 CE mast meets the tower's top
 ascii.cell 5 40 FE the light
 ascii.cell 7 4 BA the tower's left leg
+color.screen_attributes 40
+color.mast_attributes 0 1 36
+color.caption_attributes 31
+color.stamp_row_mast_attributes 36
+color.stamp_attributes 31
 """
 
 # The credits panel of the small picture.
@@ -153,8 +158,13 @@ BROKEN = (
      [("texts/color_template.ans", esc("3C") + esc("31m") + CAPTION,
        esc("4C") + esc("31m") + CAPTION)],
      "{scratch}/texts/color_template.ans: the caption rows differ from layout.txt's "
-     "(color.mast, color.caption, color.stamp) at row 3, column 9 (offset 38): the template "
-     "has 0x34 '4', the layout gives 0x33 '3'"),
+     "(color.mast, color.caption, color.stamp and the caption rows' attributes) at row 3, "
+     "column 9 (offset 38): the template has 0x34 '4', the layout gives 0x33 '3'"),
+    ("the caption's colour in layout.txt alone",
+     [("golden/layout.txt", b"color.caption_attributes 31\n", b"color.caption_attributes 32\n")],
+     "{scratch}/texts/color_template.ans: the caption rows differ from layout.txt's "
+     "(color.mast, color.caption, color.stamp and the caption rows' attributes) at row 3, "
+     "column 12 (offset 43): the template has 0x31 '1', the layout gives 0x32 '2'"),
     ("row 7 addressed as row 8",
      [("texts/color_template.ans", esc("7H"), esc("8H"))],
      "{scratch}/texts/color_template.ans: every row but color.wrapped_row 6 addressed once, "

@@ -6,7 +6,6 @@
 #include "bulletins/color_writer.h"
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +99,16 @@ std::string row_address(int row) { return kEsc + std::to_string(row) + "H"; }
 // ESC[<n>C, `n` columns to the right.
 std::string right(int n) { return kEsc + std::to_string(n) + "C"; }
 
+// ESC[<attributes>m with the attributes of the layout's entry `name`.
+std::string attributes(std::string_view name) {
+  std::string joined;
+  for (const int attribute : layout_numbers(name)) {
+    if (!joined.empty()) joined += ';';
+    joined += std::to_string(attribute);
+  }
+  return kEsc + joined + "m";
+}
+
 // The caption and the stamp field, as the first bytes of the template: the
 // mast on its first row, beside it the caption on the next row and the
 // stamp field on the mast's last row.
@@ -110,12 +119,13 @@ std::string caption_rows() {
   const int mast_column = mast[0];
   EXPECT_EQ(caption[0], mast[1] + 1);
   EXPECT_EQ(stamp[0], mast[2]);
-  return kEsc + "40m" + kEsc + "2J" + row_address(mast[1]) + right(mast_column - 1) +
-         kEsc + "0;1;36m" + "\xb3" + row_address(caption[0]) + right(mast_column - 1) +
-         "\xb3" + right(caption[1] - mast_column - 1) + kEsc + "31m" +
-         "Last Netmail Transfer Was:" + "*" + row_address(stamp[0]) +
-         right(mast_column - 1) + kEsc + "36m" + "\xb3" +
-         right(stamp[1] - mast_column - 1) + kEsc + "31m" + "@" +
+  return attributes("color.screen_attributes") + kEsc + "2J" + row_address(mast[1]) +
+         right(mast_column - 1) + attributes("color.mast_attributes") + "\xb3" +
+         row_address(caption[0]) + right(mast_column - 1) + "\xb3" +
+         right(caption[1] - mast_column - 1) + attributes("color.caption_attributes") +
+         "Last Netmail Transfer Was:" + "*" + row_address(stamp[0]) + right(mast_column - 1) +
+         attributes("color.stamp_row_mast_attributes") + "\xb3" +
+         right(stamp[1] - mast_column - 1) + attributes("color.stamp_attributes") + "@" +
          std::string(static_cast<std::size_t>(layout_number("color.field_spaces")), ' ');
 }
 
@@ -170,16 +180,24 @@ TEST(BulletinTemplate, CutsIntoPiecesThatFitALineAndALongerOneForTheStamp) {
 // How a break mark sits in the template.
 enum class MarkKind { kWrapped, kBeforeRowAddress, kFinal, kLoose };
 
-MarkKind kind_of_mark(std::string_view text, std::size_t mark) {
-  static const std::regex row_address("^\\x1b\\[[0-9]+H");
-  const std::string_view before = text.substr(0, mark);
-  const std::string after(text.substr(mark + 1));
-  if (before.ends_with("\x1b[s") && after.starts_with("\x1b[u")) {
-    return MarkKind::kWrapped;
+// How each break mark of the color template sits, in order, as the rules
+// of tests/golden/golden_rules.py find it (color.mark_kinds); a word the
+// table should not hold fails the calling test and is taken as kLoose.
+std::vector<MarkKind> mark_kinds() {
+  std::vector<MarkKind> kinds;
+  for (const std::string& word : split_at(layout_text("color.mark_kinds"), ' ')) {
+    if (word == "wrapped") {
+      kinds.push_back(MarkKind::kWrapped);
+    } else if (word == "row") {
+      kinds.push_back(MarkKind::kBeforeRowAddress);
+    } else if (word == "final") {
+      kinds.push_back(MarkKind::kFinal);
+    } else {
+      EXPECT_EQ(word, "loose") << "color.mark_kinds holds a word for no kind of mark";
+      kinds.push_back(MarkKind::kLoose);
+    }
   }
-  if (std::regex_search(after, row_address)) return MarkKind::kBeforeRowAddress;
-  if (after.empty() && before.ends_with("\x1b[0m")) return MarkKind::kFinal;
-  return MarkKind::kLoose;
+  return kinds;
 }
 
 TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
@@ -189,11 +207,13 @@ TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
     marks.push_back(at);
   }
   ASSERT_EQ(marks.size(), static_cast<std::size_t>(layout_number("color.marks")));
+  const std::vector<MarkKind> kinds = mark_kinds();
+  ASSERT_EQ(kinds.size(), marks.size()) << "color.mark_kinds names a kind for each mark";
   int wrapped = 0;
   int before_row = 0;
   int final_mark = 0;
   for (std::size_t i = 0; i < marks.size(); ++i) {
-    switch (kind_of_mark(COLOR_TEMPLATE, marks[i])) {
+    switch (kinds[i]) {
       case MarkKind::kWrapped:
         ++wrapped;
         break;
@@ -215,7 +235,7 @@ TEST(BulletinTemplate, EveryMarkMovesNothingOnTheScreen) {
   EXPECT_TRUE(COLOR_TEMPLATE.substr(0, marks[0]).ends_with("Transfer Was:"));
   EXPECT_TRUE(COLOR_TEMPLATE.substr(marks[0] + 1)
                   .starts_with(row_address(layout_numbers("color.stamp", 2)[0])));
-  EXPECT_EQ(kind_of_mark(COLOR_TEMPLATE, marks.back()), MarkKind::kFinal);
+  EXPECT_EQ(kinds.back(), MarkKind::kFinal);
 }
 
 TEST(ColorBulletinFile, HasOneLinePerPieceWithTheStampOnTheSecond) {
