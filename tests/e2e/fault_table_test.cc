@@ -168,6 +168,11 @@ struct FaultCase {
   // not DOSBox's.
   std::optional<std::string> freedos_out{};
   Files after{};      // every file afterwards, KORVANEX.CFG included
+  // Standard error a terminal (RunOptions::console), which Wine makes
+  // korvanex.exe's console, and whether the colour bulletin must show
+  // there under Wine; elsewhere nothing reaches it.
+  bool console = false;
+  bool wine_bulletin_on_console = false;
 };
 
 // The status `c` expects on the system the tests run korvanex on.
@@ -529,6 +534,34 @@ const FaultCase kCases[] = {
      .wine_after = Files{{"KORVANEX.CFG", "NUL\r\nnews.asc"}, {"news.asc", kNewAscii}},
      .dos_after = Files{{"KORVANEX.CFG", "NUL\r\nnews.asc"}, {"news.asc", kNewAscii}},
      .after = {{"KORVANEX.CFG", "NUL\r\nnews.asc"}, {"NUL", kNewColor}, {"news.asc", kNewAscii}}},
+    // The console as a bulletin, on a run with a console. DOS shows a
+    // bulletin on CON, its screen, and the run goes on; standard output,
+    // redirected, gets none of it. Windows refuses CON: a bulletin is
+    // opened for writing and reading, and the console device is one or the
+    // other. CONOUT$, the console's output, takes it and shows it there;
+    // on DOS it is an ordinary name. On Linux each is an ordinary file.
+    {.name = "color path is CON",
+     .cfg = "CON\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_out = open_error("color", "CON", "Invalid argument"),
+     .wine_status = 1,
+     .wine_after = Files{{"KORVANEX.CFG", "CON\r\nnews.asc"}, {"news.asc", kOldAscii}},
+     .dos_after = Files{{"KORVANEX.CFG", "CON\r\nnews.asc"}, {"news.asc", kNewAscii}},
+     .after = {{"KORVANEX.CFG", "CON\r\nnews.asc"}, {"CON", kNewColor}, {"news.asc", kNewAscii}},
+     .console = true},
+    {.name = "color path is CONOUT$",
+     .cfg = "CONOUT$\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .status = 0,
+     .out = kSuccessOutput,
+     .wine_after = Files{{"KORVANEX.CFG", "CONOUT$\r\nnews.asc"}, {"news.asc", kNewAscii}},
+     .after = {{"KORVANEX.CFG", "CONOUT$\r\nnews.asc"},
+               {"CONOUT$", kNewColor},
+               {"news.asc", kNewAscii}},
+     .console = true,
+     .wine_bulletin_on_console = true},
 
     // A character DOS does not allow in a name is refused on DOS before
     // DOS sees the path, where DOSBox would make a host file no board opens
@@ -1117,6 +1150,7 @@ void run_case(const FaultCase& c) {
   options.output_closed_pipe = c.output_closed_pipe;
   options.memory_limit_mb = kMemoryLimitMb;
   options.file_size_limit_bytes = c.file_size_limit_bytes;
+  options.console = c.console;
   // The traces of a row with an injected fault, kept beside its board.
   const ScratchDir traces;
   if (c.unprivileged) fs::permissions(traces.path(), fs::perms::all);
@@ -1143,6 +1177,15 @@ void run_case(const FaultCase& c) {
   // notes there.
   if (machine().quiet_standard_error || c.err_empty_under_wine) {
     EXPECT_EQ(result.err, "");
+  }
+  if (c.console && machine().quiet_standard_error) {
+    EXPECT_EQ(result.console, "");
+  } else if (c.console) {
+    // Wine draws what korvanex.exe writes to its console in sequences of
+    // its own, the caption's words among them.
+    EXPECT_EQ(result.console.find("Last Netmail Transfer Was:") != std::string::npos,
+              c.wine_bulletin_on_console)
+        << "the console showed:\n" << shortened(result.console);
   }
   board.unlock();
   const Files expected_after = on_board(expected_files_after(c, board.files_before()), dir);

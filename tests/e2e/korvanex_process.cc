@@ -121,6 +121,19 @@ std::string read_all_fd(int fd) {
   return bytes;
 }
 
+// What can be read from the terminal `fd` now, without waiting: a process
+// the run left behind (Wine's server) may hold its other side open.
+std::string read_available(int fd) {
+  std::string bytes;
+  (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  std::array<char, 4096> chunk{};
+  ssize_t got = 0;
+  while ((got = read(fd, chunk.data(), chunk.size())) > 0) {
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
 // `path` made absolute from the current directory when it has a directory
 // part; a bare name, which the system looks up in $PATH, as it is.
 std::string absolute_if_relative(const std::string& path) {
@@ -350,6 +363,15 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   const int in_fd = options.input && !options.input_file ? temp_fd_with(*options.input) : -1;
   const int out_fd = temp_fd_with("");
   const int err_fd = temp_fd_with("");
+  // The terminal standard error is, when asked for: the run gets its
+  // other side by name.
+  const int console_fd = options.console ? posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  if (options.console &&
+      (console_fd < 0 || grantpt(console_fd) != 0 || unlockpt(console_fd) != 0)) {
+    throw std::runtime_error("no terminal for the run's console");
+  }
+  const std::string console_name = options.console ? ptsname(console_fd) : "";
+  const char* const console_path = options.console ? console_name.c_str() : nullptr;
   // A pipe with no reader left: its reading end is closed before the run.
   std::array<int, 2> pipe_fds{-1, -1};
   if (options.output_closed_pipe) {
@@ -405,7 +427,12 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     } else {
       dup2(out_fd, STDOUT_FILENO);
     }
-    dup2(err_fd, STDERR_FILENO);
+    if (console_path != nullptr) {
+      const int fd = open(console_path, O_RDWR | O_NOCTTY);
+      if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(125);
+    } else {
+      dup2(err_fd, STDERR_FILENO);
+    }
     execve(command.c_str(), args.data(), envp.data());
     _exit(127);
   }
@@ -430,6 +457,10 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   result.status = !result.timed_out && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   result.out = read_all_fd(out_fd);
   result.err = read_all_fd(err_fd);
+  if (console_fd >= 0) {
+    result.console = read_available(console_fd);
+    close(console_fd);
+  }
   if (machine().system == System::kDos) result.out = from_dos_text(result.out);
   if (in_fd >= 0) close(in_fd);
   close(out_fd);

@@ -26,6 +26,8 @@ struct RunResult {
   int status = -1;  // exit status, or -1 when it did not exit normally
   std::string out;  // everything it wrote to standard output
   std::string err;  // everything it wrote to standard error
+  // What reached the terminal of RunOptions::console, when it had one.
+  std::string console;
   bool timed_out = false;  // it was killed at its time limit
 };
 
@@ -77,6 +79,9 @@ struct RunOptions {
   // Another program of the build, started through $KORVANEX_RUNNER in
   // korvanex's place when set: a DOS test program beside KORVANEX.EXE.
   std::optional<std::string> program;
+  // Standard error a terminal of its own, whose bytes RunResult::console
+  // gets: Wine makes it korvanex.exe's console, which CON and CONOUT$ name.
+  bool console = false;
 };
 
 // The earliest time a run that started at `before` (by this process's
