@@ -85,9 +85,11 @@ SECTIONS
 }
 
 /* The budget, checked at every link; .ci/checks/48-dos.sh measures what a
-   run takes of the heap and the stack. The memory DOS gives the run, PSP
-   included, leaves 1 KiB of 48 KiB free for the copy of the environment a
-   shell hands it and the memory control blocks of both. */
+   run takes of the heap and the stack. __memory_needed is the free
+   conventional memory a run needs: the memory DOS gives the run, PSP
+   included, and 1 KiB for the copy of the environment a shell hands it and
+   the memory control blocks of both. */
 __file_bytes = __image_end - (0x100 - 32);
+__memory_needed = 48 * 1024;
 ASSERT(__file_bytes <= 48 * 1024, "KORVANEX.EXE: the file is larger than 48 KiB")
-ASSERT(__segment_end <= 47 * 1024, "KORVANEX.EXE: a run needs more than 47 KiB of memory")
+ASSERT(__segment_end + 1024 <= __memory_needed, "KORVANEX.EXE: a run needs more than 47 KiB of memory")
