@@ -8,19 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "line_ends.h"
+
 namespace {
 
 // The document's lines, without their line ends (LF or CR LF).
-std::vector<std::string> lines_of(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(start, end - start));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
+std::vector<std::string> document_lines(std::string_view text) {
+  std::vector<std::string> lines = lines_of(text);
+  for (std::string& line : lines) {
+    if (line.ends_with('\r')) line.pop_back();
   }
   return lines;
 }
@@ -309,7 +305,7 @@ std::vector<Quote> example_quotes(const std::vector<std::string>& lines) {
 }  // namespace
 
 std::vector<Quote> document_quotes(std::string_view name, std::string_view text) {
-  const std::vector<std::string> lines = lines_of(text);
+  const std::vector<std::string> lines = document_lines(text);
   if (name.ends_with(".md")) return markdown_quotes(lines);
   if (name.ends_with(".1")) return manual_quotes(lines);
   if (name.ends_with(".txt") || name.ends_with(".TXT")) return plain_text_quotes(lines);

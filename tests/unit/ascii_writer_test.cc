@@ -37,20 +37,6 @@ std::string run_ascii_bulletin(const Stamp& stamp) {
   return joined(stamped_pieces(ASCII_BUILT_FILE, stamp));
 }
 
-// The lines of a text, each without its line feed; the text after the last
-// line feed, if any, is a line too.
-std::vector<std::string> lines_of(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The byte at a 1-based line and column of `lines`, a space beyond the end
 // of a line.
 unsigned char byte_at(const std::vector<std::string>& lines, int line, int column) {
