@@ -222,6 +222,15 @@ suite_targets() { targets_where suite_check_is "$1"; }
 # line, in the order of the table.
 system_targets() { targets_where system_is "$1"; }
 
+# Sets dos_target to the first DOS target of the table and describes it
+# (describe_target), for the DOS build a check or the suite makes; fails
+# when the table has none.
+describe_dos_target() {
+  dos_target=$(system_targets dos | head -n 1)
+  [ -n "$dos_target" ] || fail "tools/targets.txt has no DOS target"
+  describe_target "$dos_target"
+}
+
 # --- Markdown tables ---------------------------------------------------
 
 # The lines of the section of the Markdown file $1 whose heading is the line

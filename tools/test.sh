@@ -25,8 +25,7 @@ missing_dos_package() {
   done
 }
 
-dos_target=$(system_targets dos | head -n 1)
-describe_target "$dos_target"
+describe_dos_target
 if ! why=$(tools/freedos-run.sh --available 2>&1); then
   echo "tools/test.sh: the DOS rows on FreeDOS skip: ${why#*: }"
 elif [ -n "$(missing_dos_package)" ]; then

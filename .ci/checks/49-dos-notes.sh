@@ -11,9 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
 
-dos_target=$(system_targets dos | head -n 1)
-[ -n "$dos_target" ] || fail "tools/targets.txt has no DOS target"
-describe_target "$dos_target"
+describe_dos_target
 # shellcheck disable=SC2086 # a list of package names
 need_packages cmake make python3 $packages
 

@@ -13,9 +13,7 @@ source tools/helpers.sh
 # by the DOS toolchain only, with the i686 C library's headers: their
 # compile commands are those of the DOS build, the first DOS target of the
 # table, whose toolchain its row names.
-dos_target=$(system_targets dos | head -n 1)
-[ -n "$dos_target" ] || fail "tools/targets.txt has no DOS target"
-describe_target "$dos_target"
+describe_dos_target
 # shellcheck disable=SC2086 # a list of package names
 need_packages clang-tidy cppcheck g++ clang libclang-rt-14-dev cmake make \
   libgtest-dev findutils $packages
