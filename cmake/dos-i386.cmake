@@ -4,7 +4,8 @@
 # compiler as 16-bit real-mode code (-m16: 32-bit operations behind operand
 # prefixes, so a 386 at least) against no C library: src/dos/ is its
 # runtime, and cmake/Dos.cmake links it. The run is tested under DOSBox
-# through tools/dosbox-run.sh, the emulator of its row in tools/targets.txt.
+# through tools/dos_runner.py --emulator dosbox, the first emulator of its
+# row in tools/targets.txt.
 include("${CMAKE_CURRENT_LIST_DIR}/CrossToolchain.cmake")
 
 korvanex_cross_toolchain(

@@ -167,12 +167,15 @@ target_emulators() {
 # target_emulators gives it); else, in CI ($CI=true), fails the script
 # naming $2, what the runner was wanted for, and elsewhere says in one line
 # that $2 skips, and why. A runner of the checkout's own answers
-# --available; any other (wine, qemu's) is taken to be there, as its
-# packages are installed.
+# --available after its own options (tools/dos_runner.py --emulator freedos
+# --kernel 2040 --available); any other (wine, qemu's) is taken to be
+# there, as its packages are installed.
 runner_available() {
   local runner=$1 what=$2 why
+  local -a command
   [[ "$runner" == "$korvanex_root"/tools/* ]] || return 0
-  why=$(${runner%% *} --available 2>&1) && return 0
+  read -ra command <<<"$runner"
+  why=$("${command[@]}" --available 2>&1) && return 0
   [ "${CI:-}" != true ] || fail "CI cannot run ${what}: ${why}"
   echo "-- ${what} skips: ${why}"
   return 1

@@ -6,10 +6,13 @@
 #   - tools/emulated-suite.sh builds it (src/dos/dos.ld's link refuses a
 #     file over 48 KiB), checks that it is an MZ program, and runs the whole
 #     test suite with every end-to-end run starting KORVANEX.EXE under
-#     each emulator of its row: tools/dosbox-run.sh, then
-#     tools/freedos-run.sh with FreeDOS 1.2's kernel 2042 and with kernel
-#     2040 (FreeDOS's own files, ../shared/freedos or $KORVANEX_FREEDOS,
-#     which CI must have);
+#     each emulator of its row, tools/dos_runner.py: DOSBox
+#     (--emulator dosbox), then FreeDOS with FreeDOS 1.2's kernel 2042
+#     (--emulator freedos) and with kernel 2040 (--kernel 2040); FreeDOS's
+#     own files are ../shared/freedos or $KORVANEX_FREEDOS, which CI must
+#     have;
+#   - each DOS runner of its row brings back a program's ERRORLEVEL as its
+#     own status, from 0 to 255;
 #   - a mailer's batch file then calls it under DOSBox after a session, as
 #     a DOS board does: installed in C:\BBS beside its KORVANEX.CFG,
 #     started by name, its ERRORLEVEL tested with IF ERRORLEVEL, once after
@@ -53,6 +56,29 @@ mailer_batch() {
   [ -s "$board/BBS/NEWS.ANS" ] && [ -s "$board/BBS/NEWS.ASC" ] ||
     fail "the mailer's first call wrote no bulletins in C:\\BBS"
   echo "48-dos: a mailer's batch file saw ERRORLEVEL 0 after a run and 1 after the configuration error"
+}
+
+# Checks that each DOS runner of the row read last ends with the
+# ERRORLEVEL a program ended with, for levels that take each way through
+# the runner's digits (the hundreds, the tens, the units, and the highest
+# levels, whose digits stop short of 9). Each is a .COM of its own that
+# ends with its level (int 21h AH=4Ch), run in a directory of its own.
+errorlevels() {
+  local runner level status board="$work/levels"
+  local -a command
+  mkdir -p "$board"
+  while IFS= read -r runner; do
+    runner_available "$runner" "the ERRORLEVELs under ${runner}" || continue
+    read -ra command <<<"$runner"
+    for level in 0 7 10 99 100 109 199 200 249 250 255; do
+      printf "\\270\\$(printf %03o "$level")\\114\\315\\041" >"$work/LEVEL.COM"
+      status=0
+      (cd "$board" && "${command[@]}" "$work/LEVEL.COM" </dev/null >/dev/null) || status=$?
+      [ "$status" -eq "$level" ] ||
+        fail "a program that ends with ERRORLEVEL $level under $runner ends with status $status"
+    done
+    echo "48-dos: under $runner, each ERRORLEVEL from 0 to 255 tried is the status"
+  done < <(target_emulators)
 }
 
 # The offset of the symbol $2 in the link map $1, in hexadecimal without
@@ -150,6 +176,7 @@ mapfile -t targets < <(suite_targets "${0##*/}")
 for target in "${targets[@]}"; do
   describe_target "$target"
   scratch_build "$target" "$work/$target"
+  errorlevels
   mailer_batch "$work/$target/$program"
   segment_budget "$work/$target"
 done

@@ -28,7 +28,7 @@
 #       and stack, as DOS raises it; should the handler return, the call
 #       goes on to DOS.
 #
-# Built by cmake/Dos.cmake beside KORVANEX.EXE; tools/dosbox-run.sh runs it
+# Built by cmake/Dos.cmake beside KORVANEX.EXE; tools/dos_runner.py runs it
 # before the program when a test asks for a fault.
 
         .code16

@@ -11,7 +11,7 @@
 # When the file cannot be opened, HOLD says so on standard error and ends
 # with ERRORLEVEL 1, holding nothing.
 #
-# Built by cmake/Dos.cmake beside KORVANEX.EXE; tools/freedos-run.sh runs it
+# Built by cmake/Dos.cmake beside KORVANEX.EXE; tools/dos_runner.py runs it
 # before the program when a test holds a bulletin open.
 
         .code16

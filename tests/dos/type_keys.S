@@ -6,7 +6,7 @@
 #
 #   KEYS <keys>        each character one key, and ~ the Enter key
 #
-# Built by cmake/Dos.cmake beside KORVANEX.EXE; tools/dosbox-run.sh runs it
+# Built by cmake/Dos.cmake beside KORVANEX.EXE; tools/dos_runner.py runs it
 # before the program when a test answers the first run at the console.
 
         .code16

@@ -308,10 +308,13 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   if (!options.stand_in.empty()) {
     argv.insert(argv.end(), options.stand_in.begin(), options.stand_in.end());
   } else {
+    const std::size_t runner_at = argv.size();
     for (auto& word : runner_command()) argv.push_back(word);
     // A DOS runner lies in the checkout, which user nobody may not be
-    // able to enter.
-    if (as_nobody && machine().system == System::kDos) argv.back() = reachable_by_nobody(argv.back());
+    // able to enter: its program, the runner's first word, is copied.
+    if (as_nobody && machine().system == System::kDos) {
+      argv[runner_at] = reachable_by_nobody(argv[runner_at]);
+    }
     const std::string program = options.program ? *options.program : korvanex_program();
     argv.push_back(as_nobody ? reachable_by_nobody(program) : program);
   }

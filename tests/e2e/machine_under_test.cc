@@ -52,13 +52,23 @@ System system_of(const std::string& runner) {
   return System::kLinux;
 }
 
+// The word after `option` in $KORVANEX_RUNNER, "" when it has none.
+std::string runner_option(std::string_view option) {
+  const std::vector<std::string> runner = runner_command();
+  const auto at = std::find(runner.begin(), runner.end(), option);
+  return at != runner.end() && at + 1 != runner.end() ? *(at + 1) : "";
+}
+
+// True when the DOS runner boots FreeDOS under qemu (its --emulator
+// freedos) rather than DOSBox.
+bool freedos_runner() { return runner_option("--emulator") == "freedos"; }
+
 // True when FreeDOS's runner boots kernel 2040 and FreeCOM 0.82pl3 (its
 // --kernel 2040, or $KORVANEX_FREEDOS_KERNEL=2040) rather than FreeDOS 1.2's
 // kernel 2042.
 bool freedos_kernel_2040() {
-  const std::vector<std::string> runner = runner_command();
-  const auto option = std::find(runner.begin(), runner.end(), "--kernel");
-  if (option != runner.end() && option + 1 != runner.end()) return *(option + 1) == "2040";
+  const std::string option = runner_option("--kernel");
+  if (!option.empty()) return option == "2040";
   const char* kernel = std::getenv("KORVANEX_FREEDOS_KERNEL");
   return kernel != nullptr && std::string_view(kernel) == "2040";
 }
@@ -95,11 +105,11 @@ MachineUnderTest make_machine() {
     lacks(Capability::kWindowsBatchFiles,
           "a Windows batch file runs under Wine's cmd: run korvanex.exe under wine");
   }
-  const bool freedos = m.system == System::kDos && m.runner == "freedos-run.sh";
+  const bool freedos = m.system == System::kDos && freedos_runner();
   if (!freedos) {
     lacks(Capability::kQemuPcMachine,
           "a real floppy controller, serial port, SHARE and ATTRIB are FreeDOS's under qemu: "
-          "run under tools/freedos-run.sh");
+          "run under tools/dos_runner.py --emulator freedos");
   }
   switch (m.system) {
     case System::kLinux:
