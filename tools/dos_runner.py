@@ -128,7 +128,8 @@ A script's plain lines are DOS command lines as they are (str lines are
 encoded as file names are; give bytes for exact bytes); a Program is a
 command line whose ERRORLEVEL is saved after it; a Screen (FreeDOS only)
 saves the text screen to a file at that point. Everything the boot makes
-lies in the scratch directory, which the caller owns and removes.
+lies in the scratch directory, which the caller owns and removes; qemu
+runs there, so a file named in qemu_args (-D) wants an absolute path.
 """
 
 from __future__ import annotations
