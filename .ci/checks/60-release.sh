@@ -6,11 +6,11 @@
 # time zone), gives byte-identical dist/ trees, their build records
 # included. Each dist/ passes sha256sum -c, names its files after the
 # project version, holds a build record of the commit and of the packages
-# installed here, holds in its archives the files the README lists, ships
-# only hardened programs (tools/check-hardening.sh), and its Debian
-# packages pass lintian. The archives carry the examples of their system
-# byte for byte, and the Windows ones the manual page as a CR LF text that
-# mandoc renders.
+# installed here, holds in its archives the files MAINTAINING.md's table
+# of release files lists, ships only hardened programs
+# (tools/check-hardening.sh), and its Debian packages pass lintian. The
+# archives carry the examples of their system byte for byte, and the
+# Windows ones the manual page as a CR LF text that mandoc renders.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/helpers.sh
@@ -201,10 +201,11 @@ check_hardening() {
   tools/check-hardening.sh "$dist" || fail "a shipped program lacks a protection"
 }
 
-# The names an archive for the system $1 holds, as the README says, one a
-# line, in the order tar and zip list them (by name, byte for byte); its
-# examples are those of the system (system_examples), in examples/ for
-# Linux, beside the program for Windows and DOS.
+# The names an archive for the system $1 holds, as MAINTAINING.md's table
+# of release files says, one a line, in the order tar and zip list them (by
+# name, byte for byte); its examples are those of the system
+# (system_examples), in examples/ for Linux, beside the program for Windows
+# and DOS.
 archive_contents() {
   local example
   case "$1" in
@@ -273,11 +274,12 @@ archive_member() {
   esac
 }
 
-# The archive of the table row $1 holds what the README says, in the
-# folder korvanex-<version>/ (at its top for a flat layout), for the system
-# of its row; its program is for the machine of its row and is the one its
-# package installs. A DOS archive's texts are DOS texts of their sources,
-# and its program runs under the row's emulator.
+# The archive of the table row $1 holds what MAINTAINING.md's table of
+# release files says, in the folder korvanex-<version>/ (at its top for a
+# flat layout), for the system of its row; its program is for the machine
+# of its row and is the one its package installs. A DOS archive's texts
+# are DOS texts of their sources, and its program runs under the row's
+# emulator.
 check_archive() {
   local file expected found deb program format layout top
   # shellcheck disable=SC2046 # the names of the columns
