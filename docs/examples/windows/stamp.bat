@@ -1,6 +1,6 @@
 @echo off
 rem Stamps the netmail bulletins after a mail session. From the mailer's
-rem batch file or event: call C:\BBS\stamp.bat
+rem batch file: call C:\BBS\stamp.bat (from an event: cmd /c C:\BBS\stamp.bat)
 rem It runs korvanex.exe only where KORVANEX.CFG is there and not empty,
 rem so that it never asks nobody for the paths, and ends with errorlevel 0
 rem when both bulletins were written, else 1, with the reason in
