@@ -59,6 +59,76 @@ bool phantom_drive(const char* path) {
   return mapped != 0 && mapped != drive;
 }
 
+// The byte at `offset` of the segment `segment`, outside the program's own.
+char far_byte(std::uint16_t segment, std::uint32_t offset) {
+  char byte;
+  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(byte) : "r"(segment), "r"(offset));
+  return byte;
+}
+
+// The full name DOS gave the running program, into `name`: DOS 3 and later
+// put it after the environment block (whose segment is at offset 2Ch of the
+// PSP), behind a count of the strings that follow, 1. False when there is
+// none.
+bool running_program_name(char (&name)[128]) {
+  // The PSP lies at offset 0 of the segment; the compiler is not told the
+  // address, which it would take for a null pointer's neighbourhood.
+  const std::uint16_t* environment;
+  asm("" : "=r"(environment) : "0"(std::uintptr_t{0x2C}));
+  const std::uint16_t segment = *environment;
+  if (segment == 0) return false;
+  // The block's strings, each ended by a NUL, and the NUL that ends it.
+  constexpr std::uint32_t kMostEnvironment = 0x8000;
+  std::uint32_t at = 0;
+  if (far_byte(segment, 0) != '\0') {
+    while (far_byte(segment, at) != '\0' || far_byte(segment, at + 1) != '\0') {
+      if (++at == kMostEnvironment) return false;
+    }
+    ++at;
+  }
+  ++at;
+  if (far_byte(segment, at) != 1 || far_byte(segment, at + 1) != 0) return false;
+  at += 2;
+  for (std::size_t i = 0; i < sizeof name; ++i) {
+    name[i] = far_byte(segment, at + i);
+    if (name[i] == '\0') return i != 0;
+  }
+  return false;
+}
+
+// The last part of the path `path`: what follows its last "\\", "/" or ":".
+const char* last_part(const char* path) {
+  const char* last = path;
+  for (const char* c = path; *c != '\0'; ++c) {
+    if (*c == '\\' || *c == '/' || *c == ':') last = c + 1;
+  }
+  return last;
+}
+
+// `c` in capitals when it is an ASCII small letter.
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when `a` and `b` are the same text but for the case of ASCII letters.
+bool same_ignoring_case(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (ascii_upper(*a) != ascii_upper(*b)) return false;
+    if (*a == '\0') return true;
+  }
+}
+
+// True when the full name `name` TRUENAME gave is the running program's
+// file. The program's own name is TRUENAME'd too (a SUBST drive, say, is
+// another drive's directory), but only when the last parts already agree,
+// which no other bulletin's does: a run pays nothing for the look.
+bool names_running_program(const char (&name)[128]) {
+  char program[128];
+  if (!running_program_name(program)) return false;
+  if (!same_ignoring_case(last_part(name), last_part(program))) return false;
+  char full[128];
+  if (dos::truename(program, full) != 0) return false;
+  return std::string_view(name) == std::string_view(full);
+}
+
 // The identity of the file of the full name `name`.
 FileIdentity name_identity(const char (&name)[128]) {
   // FNV-1a, 64 bits, over the whole name.
@@ -112,6 +182,7 @@ FileFacts look_at_file(const char* path) {
     if (dos::attributes(path, attributes) != 0) return {};
     kind = FileKind::kOther;
   }
+  if (kind == FileKind::kOther && names_running_program(name)) kind = FileKind::kRunningProgram;
   return {.kind = kind, .identity = name_identity(name)};
 }
 

@@ -28,6 +28,10 @@ enum class FileKind {
   kPhantomDrive,
   // DOS: a path holding a character DOS does not allow in a name.
   kForbiddenName,
+  // DOS: the file of the running program itself, which DOS, unlike Linux
+  // and Windows, lets a program overwrite; the next run would load the
+  // bulletin as a program.
+  kRunningProgram,
 };
 
 // Which file a path or an open stream is, as the file system numbers it: the

@@ -6,6 +6,7 @@
 // usage it prints that and touches no file; other arguments are ignored.
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "bulletins/stamp.h"
 #include "bulletins/stamp_field.h"
@@ -48,11 +49,12 @@ int main(int argc, char* argv[]) {
   if (!obtain_paths(stdin, stdout, paths, config)) return 1;
 
   // Both paths are looked at before anything is written, so that a bulletin
-  // that is KORVANEX.CFG itself stops the run before either is opened.
+  // that is KORVANEX.CFG itself, or the running program's own file, stops
+  // the run before either is opened.
   const BulletinTarget color = look_at_bulletin(Bulletin::kColor, paths.color_name);
   const BulletinTarget ascii = look_at_bulletin(Bulletin::kAscii, paths.ascii_name);
-  if (names_config(color, config, stdout) || names_config(ascii, config, stdout)) {
-    return 1;
+  for (const BulletinTarget* target : {&color, &ascii}) {
+    if (names_config(*target, config, stdout) || names_program(*target, stdout)) return 1;
   }
 
   if (!write_bulletin(color, stamped_pieces(COLOR_BUILT_FILE, net_time), stdout)) {

@@ -119,6 +119,8 @@ std::string_view refusal_reason(Refusal refusal) {
       return "a phantom drive: DOS would stop and ask for a disk";
     case Refusal::kForbiddenName:
       return "a name DOS does not allow";
+    case Refusal::kProgramItself:
+      return "it is the running program itself";
   }
   return "";
 }

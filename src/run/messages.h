@@ -38,6 +38,7 @@ enum class Refusal {
   kDevice,        // a port or printer that DOS and Windows name everywhere
   kPhantomDrive,  // DOS: a drive DOS would stop the run to ask a disk for
   kForbiddenName, // DOS: a name with a character DOS does not allow
+  kProgramItself, // DOS: the running program's own file
 };
 
 // The configuration error for the bulletin `which` at `path`, refused for

@@ -18,8 +18,9 @@ namespace {
 // would send it out of a port, to the modem line; the null device, which
 // turns a bulletin off, and the console, which shows it, stay allowed, as
 // does every device on Linux, reached only by naming /dev on purpose. A
-// phantom drive would stop the run at a prompt for a disk, and a name DOS
-// forbids would make a file no board can open by name.
+// phantom drive would stop the run at a prompt for a disk, a name DOS
+// forbids would make a file no board can open by name, and the running
+// program's own file would be loaded as a program by the next run.
 std::optional<Refusal> kind_refusal(FileKind kind) {
   switch (kind) {
     case FileKind::kNamedPipe:
@@ -32,6 +33,8 @@ std::optional<Refusal> kind_refusal(FileKind kind) {
       return Refusal::kPhantomDrive;
     case FileKind::kForbiddenName:
       return Refusal::kForbiddenName;
+    case FileKind::kRunningProgram:
+      return Refusal::kProgramItself;
     case FileKind::kUnknown:
     case FileKind::kOther:
       break;
@@ -51,6 +54,12 @@ bool names_config(const BulletinTarget& target, const FileIdentity& config,
                   std::FILE* out) {
   if (!same_file(target.facts.identity, config)) return false;
   report_refusal(out, target.which, target.path, Refusal::kConfigItself);
+  return true;
+}
+
+bool names_program(const BulletinTarget& target, std::FILE* out) {
+  if (target.facts.kind != FileKind::kRunningProgram) return false;
+  report_refusal(out, target.which, target.path, Refusal::kProgramItself);
   return true;
 }
 

@@ -31,6 +31,13 @@ BulletinTarget look_at_bulletin(Bulletin which, const std::string& path);
 bool names_config(const BulletinTarget& target, const FileIdentity& config,
                   std::FILE* out);
 
+// True, after printing the configuration error "it is the running program
+// itself", when `target` is the file of the running program, by any path:
+// DOS would let the bulletin overwrite it, and the next run would load the
+// bulletin as a program. Linux and Windows refuse to write a running
+// program themselves, so only DOS's look (look_at_file) says so.
+bool names_program(const BulletinTarget& target, std::FILE* out);
+
 // Replaces the file at `target`'s path with the three pieces of `file`. A
 // FIFO or a socket there, as looked at before, is refused before it is
 // opened. When it is refused or cannot be opened, prints the configuration

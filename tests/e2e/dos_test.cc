@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -174,6 +175,75 @@ TEST_P(DosPaths, EndInTheRightFilesAndOneClearMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dos, DosPaths, testing::ValuesIn(kCases), CaseName());
+
+// A bulletin path that spells the running program's own file one of the
+// ways DOS takes it, or names another file of the program's name, and
+// whether the run must refuse it as the program itself.
+struct OwnProgramCase {
+  const char* name;
+  std::string which;  // the bulletin whose path it is: "color" or "ASCII"
+  // The path, made from the program's own full name as DOS gave it.
+  std::string (*spelled)(const std::string& program);
+  bool itself = true;
+};
+
+// `program` with each backslash turned into `with`.
+std::string backslashes_as(const std::string& program, const std::string& with) {
+  std::string path;
+  for (const char c : program) path += c == '\\' ? with : std::string(1, c);
+  return path;
+}
+
+const OwnProgramCase kOwnProgramCases[] = {
+    {"the program's own full name as the color path", "color",
+     [](const std::string& program) { return program; }},
+    {"the program's name in small letters as the ASCII path", "ASCII",
+     [](const std::string& program) {
+       std::string path = program;
+       for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+       return path;
+     }},
+    {"the program's name with slashes", "color",
+     [](const std::string& program) { return backslashes_as(program, "/"); }},
+    {"the program's name through the directory .", "ASCII",
+     [](const std::string& program) { return backslashes_as(program, "\\.\\"); }},
+    {"the program's name with an extension DOS cuts to 8.3", "color",
+     [](const std::string& program) { return program + "X"; }},
+    // Another file of the same name is only a bulletin.
+    {"a file of the program's name in another directory", "color",
+     [](const std::string& program) { return "C:\\" + program.substr(program.rfind('\\') + 1); },
+     false},
+};
+
+// Names the case in test reports.
+void PrintTo(const OwnProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class DosOwnProgram : public testing::TestWithParam<OwnProgramCase> {};
+
+// DOS lets a program overwrite its own file, and the next run would load
+// the bulletin as its program and hang the machine: the run refuses it
+// before anything is written, by any spelling, as it refuses KORVANEX.CFG.
+TEST_P(DosOwnProgram, IsRefusedBeforeAnythingIsWritten) {
+  if (!machine().has(Capability::kDosPrograms)) {
+    GTEST_SKIP() << "the program's own name after its environment is DOS's: run under a DOS runner";
+  }
+  const OwnProgramCase& c = GetParam();
+  const std::string path = c.spelled(own_program_path());
+  const std::string cfg = c.which == "color" ? path + "\r\nNEWS.ASC" : "NEWS.ANS\r\n" + path;
+  ScratchDir dir;
+  dir.write("KORVANEX.CFG", cfg);
+  const std::time_t before = std::time(nullptr);
+  const RunResult result = run_korvanex(dir.path());
+  const std::time_t after = std::time(nullptr);
+  EXPECT_EQ(result.status, c.itself ? 1 : 0);
+  EXPECT_EQ(result.out, c.itself ? program_itself_error(c.which, path) : kSuccessOutput);
+  EXPECT_EQ(result.err, "");
+  std::map<std::string, std::string> written;
+  if (!c.itself) written = {{path.substr(3), kColor}, {"NEWS.ASC", kAscii}};
+  expect_board(dir, cfg, written, before, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, DosOwnProgram, testing::ValuesIn(kOwnProgramCases), CaseName());
 
 // Runs the mtools program of `words` (its name first, then its arguments,
 // each passed as it is, with no shell between) on floppy images, its

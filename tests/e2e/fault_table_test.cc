@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -263,6 +264,9 @@ std::string wine_port_differs(const FaultCase& c) {
 // scratch directory the run is made in, as the program sees it: only known
 // when the case runs.
 const std::string kBoard = "<board>";
+// Stands there for the running program's own file as it sees itself
+// (own_program_path).
+const std::string kProgram = "<program>";
 
 // The faults, one row each, grouped by where they strike.
 const FaultCase kCases[] = {
@@ -688,6 +692,27 @@ const FaultCase kCases[] = {
      .after = {{"KORVANEX.CFG", "news.ans\r\nkorvanex.cfg"},
                {"korvanex.cfg", kNewAscii},
                {"news.ans", kNewColor}}},
+    // The running program's own file as a bulletin: Linux refuses to write
+    // a running program ("Text file busy"), and so does Windows; DOS would
+    // let the bulletin overwrite it, and the next run load the bulletin as
+    // its program, so the run refuses it there before anything is written.
+    {.name = "color path is the running program",
+     .cfg = kProgram + "\r\nnews.asc",
+     .before = {{"news.asc", kOldAscii}},
+     .out = open_error("color", kProgram, "Text file busy"),
+     .wine_out = open_error("color", kProgram, "Permission denied"),
+     .dos_out = program_itself_error("color", kProgram),
+     .needs = {Capability::kOwnRunningImage},
+     .after = {{"KORVANEX.CFG", kProgram + "\r\nnews.asc"}, {"news.asc", kOldAscii}}},
+    {.name = "ASCII path is the running program",
+     .cfg = "news.ans\r\n" + kProgram,
+     .before = {{"news.ans", kOldColor}},
+     .out = open_error("ASCII", kProgram, "Text file busy"),
+     .wine_out = open_error("ASCII", kProgram, "Permission denied"),
+     .dos_out = program_itself_error("ASCII", kProgram),
+     .dos_after = Files{{"KORVANEX.CFG", "news.ans\r\n" + kProgram}, {"news.ans", kOldColor}},
+     .needs = {Capability::kOwnRunningImage},
+     .after = {{"KORVANEX.CFG", "news.ans\r\n" + kProgram}, {"news.ans", kNewColor}}},
     // On a first run the file compared with is the one the dialog has just
     // stored: it keeps the answers, and nothing else is written.
     {.name = "first run whose color answer is KORVANEX.CFG",
@@ -1009,14 +1034,20 @@ const FaultCase kCases[] = {
      .after = {{"KORVANEX.CFG", kUtf16BeCfg}, {"news.ans", kOldColor}, {"news.asc", kOldAscii}}},
 };
 
-// `text` with every kBoard replaced by `dir` as the program sees it.
-std::string on_board(std::string text, const fs::path& dir) {
-  const std::string board = program_path(dir);
-  for (std::size_t at = text.find(kBoard); at != std::string::npos;
-       at = text.find(kBoard, at + board.size())) {
-    text.replace(at, kBoard.size(), board);
+// `text` with every `stand_in` replaced by `meant`.
+std::string replaced(std::string text, const std::string& stand_in, const std::string& meant) {
+  for (std::size_t at = text.find(stand_in); at != std::string::npos;
+       at = text.find(stand_in, at + meant.size())) {
+    text.replace(at, stand_in.size(), meant);
   }
   return text;
+}
+
+// `text` with every kBoard replaced by `dir` as the program sees it, and
+// every kProgram by the program's own file.
+std::string on_board(std::string text, const fs::path& dir) {
+  return replaced(replaced(std::move(text), kBoard, program_path(dir)), kProgram,
+                  own_program_path());
 }
 
 // `files` with every kBoard in their bytes replaced as on_board does.

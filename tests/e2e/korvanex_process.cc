@@ -297,6 +297,11 @@ std::string korvanex_program() {
   return bin != nullptr && *bin != '\0' ? absolute_if_relative(bin) : KORVANEX_BIN;
 }
 
+std::string own_program_path() {
+  if (machine().system == System::kDos) return "D:\\PROGRAM.EXE";
+  return program_path(korvanex_program());
+}
+
 RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   std::vector<std::string> argv;
   const bool as_nobody = options.unprivileged && running_as_root();

@@ -105,6 +105,11 @@ void expect_stamp_between(const std::string& stamp, std::time_t before, std::tim
 // $KORVANEX_BIN, as an absolute path.
 std::string korvanex_program();
 
+// The running program's own file as it sees itself: korvanex_program(),
+// under Wine as program_path gives it, and under DOS the file both DOS
+// runners copy it to and run, D:\PROGRAM.EXE.
+std::string own_program_path();
+
 // Starts korvanex in `dir`, in a process group of its own, and waits for it
 // up to options.time_limit. The program is korvanex_program();
 // $KORVANEX_RUNNER (for instance "wine") is put in front of

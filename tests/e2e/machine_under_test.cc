@@ -113,6 +113,11 @@ MachineUnderTest make_machine() {
   }
   switch (m.system) {
     case System::kLinux:
+      if (!m.runner.empty()) {
+        lacks(Capability::kOwnRunningImage,
+              "under " + m.runner + " the running image is " + m.runner +
+                  "'s: korvanex's own file is not busy, and the run would overwrite it");
+      }
       break;
     case System::kWindows:
       m.words = Words::kWindows;

@@ -46,6 +46,7 @@ enum class Capability {
   kDosPrograms,            // DOS programs start beside KORVANEX.EXE
   kWindowsBatchFiles,      // batch files run under its cmd beside korvanex.exe
   kQemuPcMachine,          // qemu's PC: a floppy controller, a serial port, SHARE
+  kOwnRunningImage,        // the running image is its own file, not an emulator's
   kCount,
 };
 

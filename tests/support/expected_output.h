@@ -99,6 +99,11 @@ inline std::string socket_error(const std::string& which, const std::string& pat
 inline std::string config_itself_error(const std::string& which, const std::string& path) {
   return open_error(which, path, "it is KORVANEX.CFG itself");
 }
+// The configuration error for a bulletin whose path names the running
+// program's own file (DOS, which would let it be overwritten).
+inline std::string program_itself_error(const std::string& which, const std::string& path) {
+  return open_error(which, path, "it is the running program itself");
+}
 // The configuration error for a bulletin whose path names a device other
 // than the null device and the console (DOS and Windows: AUX, COM1, PRN).
 inline std::string device_error(const std::string& which, const std::string& path) {
