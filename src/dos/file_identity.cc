@@ -18,8 +18,11 @@
 
 namespace {
 
-// The characters DOS does not allow in a file or directory name.
-constexpr std::string_view kForbiddenCharacters = "*?\"+,;=[]|<>";
+// The characters DOS does not allow in a file or directory name. A space
+// among them: DOS takes it for the end of the name, so FreeDOS would write
+// MY.ANS for "MY NEWS.ANS" and DOSBox MYNEWS.ANS, another file than the
+// one named.
+constexpr std::string_view kForbiddenCharacters = " *?\"+,;=[]|<>";
 
 // The drive letter of `path` in capitals when it starts with one and a
 // colon, else 0.

@@ -137,6 +137,19 @@ const DosCase kCases[] = {
      .cfg = "news.a.b\r\nnews.asc",
      .status = 1,
      .out = open_error("color", "news.a.b", "File not found")},
+    // A space inside a name or a directory's: DOS would take it for the
+    // name's end and write another file than the one named, so it is
+    // refused with the other characters DOS does not allow.
+    {.name = "a space inside the color bulletin's name",
+     .cfg = "C:\\BBS\\MY NEWS.ANS\r\nC:\\BBS\\NEWS.ASC",
+     .dirs = {"BBS"},
+     .status = 1,
+     .out = forbidden_name_error("color", "C:\\BBS\\MY NEWS.ANS")},
+    {.name = "a space inside the ASCII bulletin's directory",
+     .cfg = "NEWS.ANS\r\nC:\\MY BBS\\NEWS.ASC",
+     .status = 1,
+     .out = forbidden_name_error("ASCII", "C:\\MY BBS\\NEWS.ASC"),
+     .written = {{"NEWS.ANS", kColor}}},
     // DOS's bound: a path of 79 characters is taken whole, 80 are refused
     // before anything is written.
     {.name = "a path of 79 characters",
