@@ -28,6 +28,16 @@ inline constexpr std::uint8_t kLastCriticalCode = 0x14;
 // can meet a drive's fault makes it first.
 void forget_critical_error();
 
+// Holds a Ctrl-Break from now on: the int 23h handler (start.cc) notes it
+// and lets DOS go on, where it would end the run at once. For a bulletin
+// from the call that cuts it to its close, so that a break never leaves it
+// empty.
+void hold_break();
+
+// Ends the hold; a Ctrl-Break that came while it lasted ends the run now,
+// with ERRORLEVEL 1, as it would have then.
+void release_break();
+
 // DOS's error code for a call that failed with `ax`: a call the int 24h
 // handler failed is the critical error behind it, which the handler noted
 // (one of the codes int 24h names), whatever code the call itself

@@ -19,7 +19,10 @@
 //   fopen(path, "w+b")   opens an existing file for reading and writing
 //                        (AH=3Dh AL=02h) and cuts it with a write of no
 //                        bytes (AH=40h CX=0); creates it (AH=3Ch, no
-//                        attributes) only when DOS says it is not there
+//                        attributes) only when DOS says it is not there.
+//                        A Ctrl-Break from the open to the stream's
+//                        fclose is held, and ends the run with
+//                        ERRORLEVEL 1 once the file is closed
 //   open(path, O_CREAT | O_EXCL | O_RDWR[, permissions])
 //                        creates a file that must not exist yet, for
 //                        reading and writing (AH=5Bh, no attributes: DOS

@@ -59,9 +59,16 @@ asm(".pushsection .startup, \"ax\"\n"
     // file that was broken into never takes it for a run that wrote both
     // bulletins. DOS calls it with the program's own registers and stack, where
     // int 21h may be called; DOS closes the open files as the program ends.
+    // While a bulletin is cut and written (dos::hold_break) it only notes the
+    // break and returns, so that DOS goes on with the call, and the run ends
+    // once the bulletin is whole (dos::release_break).
     "        .globl  dos_break\n"
     "dos_break:\n"
-    "        movw    $0x4C01, %ax\n"
+    "        cmpb    $0, %cs:dos_break_held\n"
+    "        je      1f\n"
+    "        movb    $1, %cs:dos_break_noted\n"
+    "        iretw\n"
+    "1:      movw    $0x4C01, %ax\n"
     "        int     $0x21\n"
     ".code16gcc\n"
     ".popsection\n");
@@ -143,6 +150,19 @@ std::uint8_t dos_critical_code;
 }
 
 void dos::forget_critical_error() { dos_critical_noted = 0; }
+
+// Whether a Ctrl-Break is held now, and whether one came while it was.
+extern "C" {
+std::uint8_t dos_break_held;
+std::uint8_t dos_break_noted;
+}
+
+void dos::hold_break() { dos_break_held = 1; }
+
+void dos::release_break() {
+  dos_break_held = 0;
+  if (dos_break_noted != 0) dos::exit(1);
+}
 
 std::uint16_t dos::failure(std::uint16_t ax) {
   return dos_critical_noted != 0 && dos_critical_code <= kLastCriticalCode

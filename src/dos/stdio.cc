@@ -36,6 +36,8 @@ constexpr int kHandles = 20;
 constexpr int kInUse = 1;
 constexpr int kText = 2;
 constexpr int kError = 4;
+// A file opened "w+b", which holds a Ctrl-Break until it is closed.
+constexpr int kHoldsBreak = 8;
 
 int error_code = 0;
 
@@ -137,28 +139,34 @@ int* __errno_location() noexcept { return &error_code; }
 FILE* fopen(const char* path, const char* mode) {
   if (!dos::libc::fopen_gives(mode)) return refused<FILE*>(nullptr);
   std::uint16_t handle = 0;
+  int flags = 0;
   if (dos::libc::spelled(mode, "rb")) {
     if (const std::uint16_t code = dos::open(path, 0, handle); code != 0) {
       return failed(code, nullptr);
     }
   } else {
+    // From the cut to the close a Ctrl-Break waits: a bulletin holds its
+    // old bytes or all its new ones, never none.
+    flags = kHoldsBreak;
+    dos::hold_break();
     std::uint16_t code = dos::open(path, 2, handle);
     if (code == 0) {
       std::uint16_t done = 0;
       code = dos::write(handle, nullptr, 0, done);
-      if (code != 0) {
-        (void)dos::close(handle);
-        return failed(code, nullptr);
-      }
+      if (code != 0) (void)dos::close(handle);
     } else if (code == dos::kFileNotFound) {
       code = dos::create(path, false, handle);
     }
-    if (code != 0) return failed(code, nullptr);
+    if (code != 0) {
+      dos::release_break();
+      return failed(code, nullptr);
+    }
   }
   note_identity(handle, path);
-  FILE* stream = stream_for(handle, 0);
+  FILE* stream = stream_for(handle, flags);
   if (stream == nullptr) {
     (void)dos::close(handle);
+    if ((flags & kHoldsBreak) != 0) dos::release_break();
     return failed(static_cast<std::uint16_t>(4), nullptr);  // too many open files
   }
   return stream;
@@ -189,9 +197,12 @@ int close(int handle) {
 
 int fclose(FILE* stream) {
   const int handle = stream->_fileno;
+  const bool holds_break = (stream->_flags & kHoldsBreak) != 0;
   stream->_flags = 0;
   if (handle >= 0 && handle < kHandles) identities[handle] = {};
-  return close(handle) == 0 ? 0 : EOF;
+  const int result = close(handle) == 0 ? 0 : EOF;
+  if (holds_break) dos::release_break();
+  return result;
 }
 
 int setvbuf(FILE* /*stream*/, char* buffer, int mode, std::size_t size) noexcept {

@@ -13,6 +13,7 @@
 #      bulletin is written (a look at it, opened for reading, goes on);
 #   W  a write of some bytes to a file (AH=40h, handle 5 or more, CX > 0);
 #   R  a read of some bytes from a file (AH=3Fh, handle 5 or more, CX > 0);
+#   I  a read of standard input (AH=3Fh, handle 0), as a first run asks;
 #   M  every read of the clock, which runs across midnight: the first date
 #      (AH=2Ah) is Thursday 2026-06-04, every later one Friday 2026-06-05,
 #      and every time (AH=2Ch) 00:00:00.00. A program that read the date and
@@ -26,7 +27,11 @@
 #   Exx the call fails with DOS's error code xx (two hexadecimal digits);
 #   B   Ctrl-Break: the program's int 23h is raised with its own registers
 #       and stack, as DOS raises it; should the handler return, the call
-#       goes on to DOS.
+#       goes on to DOS;
+#   K   Ctrl-C typed at the keyboard (put in the BIOS's buffer, as KEYS.COM
+#       types), then the call goes on to DOS, which under BREAK ON takes it
+#       for a Ctrl-Break at its next look at the keyboard and raises the
+#       program's int 23h itself.
 #
 # Built by cmake/Dos.cmake beside KORVANEX.EXE; tools/dos_runner.py runs it
 # before the program when a test asks for a fault.
@@ -56,6 +61,8 @@ hook:
         je      is_write
         cmpb    $'R', %cs:where
         je      is_read
+        cmpb    $'I', %cs:where
+        je      is_input
 # O: an open for writing or a create of a path that starts with "A:".
         cmpb    $0x3C, %ah
         je      1f
@@ -76,6 +83,13 @@ hook:
 2:      popw    %bx
         jne     pass
         jmp     fire
+# I: a read of standard input.
+is_input:
+        cmpb    $0x3F, %ah
+        jne     pass
+        cmpw    $0, %bx
+        jne     pass
+        jmp     fire
 # R: a read of some bytes from a file.
 is_read:
         cmpb    $0x3F, %ah
@@ -94,6 +108,8 @@ fire:
         movb    $0, %cs:armed
         cmpb    $'B', %cs:kind
         je      ctrl_break
+        cmpb    $'K', %cs:kind
+        je      ctrl_c_key
         cmpb    $'E', %cs:kind
         je      error
 # Cx: the critical error, as DOS raises it: AH says a write on a disk,
@@ -125,6 +141,15 @@ fail:
         orw     $1, 6(%bp)
         popw    %bp
         iretw
+ctrl_c_key:
+        pushw   %ax
+        pushw   %cx
+        movb    $0x05, %ah
+        movw    $0x2E03, %cx
+        int     $0x16
+        popw    %cx
+        popw    %ax
+        jmp     pass
 ctrl_break:
         int     $0x23
 pass:

@@ -22,6 +22,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -357,14 +358,22 @@ TEST(DosConsole, FirstRunTakesTheAnswersTypedAtTheKeyboard) {
 struct DosFaultCase {
   const char* name;
   const char* fault;  // FAULTS.COM's argument: where, then what
-  std::string cfg;    // KORVANEX.CFG's bytes
+  // KORVANEX.CFG's bytes, which the run never touches; nullopt for a first
+  // run, broken into at its first prompt, which must leave the file the
+  // dialog created empty.
+  std::optional<std::string> cfg;
   int status;
   std::string out;
-  // Every file afterwards besides KORVANEX.CFG, which is never touched: a
-  // bulletin written (kColor or kAscii) or a file's bytes.
+  // Every file afterwards besides KORVANEX.CFG: a bulletin written (kColor
+  // or kAscii) or a file's bytes.
   std::map<std::string, std::string> files{};
   // The stamp the bulletins must carry; empty for a moment of the run.
   std::string stamp{};
+  std::string input{};   // standard input: a first run's answers
+  std::string before{};  // DOS command lines run before FAULTS.COM
+  // What the row needs of the machine beyond DOS programs; it is skipped,
+  // with the reason, where the machine lacks one.
+  std::vector<Capability> needs{};
 };
 
 const DosFaultCase kFaultCases[] = {
@@ -426,14 +435,40 @@ const DosFaultCase kFaultCases[] = {
      .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
      .status = 1,
      .out = "Error reading KORVANEX.CFG: Read fault\n"},
-    // Ctrl-Break ends the run at once with ERRORLEVEL 1 and no word: a
-    // batch file never takes a broken run for one that wrote both.
+    // Ctrl-Break ends the run with ERRORLEVEL 1 and no word: a batch file
+    // never takes a broken run for one that wrote both. While a bulletin
+    // is cut and written the break waits until the bulletin is whole, so
+    // the board never shows its callers an empty one; at a prompt it ends
+    // the run at once, and KORVANEX.CFG stays as the dialog created it,
+    // empty, for the next run's configuration error.
     {.name = "Ctrl-Break while the color bulletin is written",
      .fault = "WB",
      .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
      .status = 1,
      .out = "",
-     .files = {{"NEWS.ANS", ""}}},
+     .files = {{"NEWS.ANS", kColor}}},
+    {.name = "Ctrl-C under BREAK ON while the color bulletin is written",
+     .fault = "WK",
+     .cfg = "NEWS.ANS\r\nNEWS.ASC\r\n",
+     .status = 1,
+     .out = "",
+     .files = {{"NEWS.ANS", kColor}},
+     .before = "BREAK ON",
+     .needs = {Capability::kBreakAtTheKeyboard}},
+    {.name = "Ctrl-Break at the first prompt",
+     .fault = "IB",
+     .cfg = std::nullopt,
+     .status = 1,
+     .out = kColorPrompt,
+     .input = "NEWS.ANS\r\nNEWS.ASC\r\n"},
+    {.name = "Ctrl-C under BREAK ON at the first prompt",
+     .fault = "IK",
+     .cfg = std::nullopt,
+     .status = 1,
+     .out = kColorPrompt,
+     .input = "NEWS.ANS\r\nNEWS.ASC\r\n",
+     .before = "BREAK ON",
+     .needs = {Capability::kBreakAtTheKeyboard}},
     {.name = "Ctrl-Break at the ASCII bulletin's open",
      .fault = "OB",
      .cfg = "NEWS.ANS\r\nA:\\NEWS.ASC\r\n",
@@ -459,20 +494,23 @@ class DosFaults : public testing::TestWithParam<DosFaultCase> {};
 TEST_P(DosFaults, EndTheRunAsDosWould) {
   if (const std::string why = dos_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const DosFaultCase& c = GetParam();
+  if (const std::string why = missing(c.needs); !why.empty()) GTEST_SKIP() << why;
   const std::string injector = dos_tool("FAULTS.COM");
   ASSERT_TRUE(std::filesystem::is_regular_file(injector))
       << injector << " is built beside KORVANEX.EXE by its build";
   ScratchDir dir;
-  dir.write("KORVANEX.CFG", c.cfg);
+  if (c.cfg) dir.write("KORVANEX.CFG", *c.cfg);
   RunOptions options;
+  options.input = c.input;
   options.env = {"KORVANEX_DOS_FIRST=" + injector + " " + c.fault};
+  if (!c.before.empty()) options.env.push_back("KORVANEX_DOS_BEFORE=" + c.before);
   const std::time_t before = std::time(nullptr);
   const RunResult result = run_korvanex(dir.path(), options);
   const std::time_t after = std::time(nullptr);
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, "");
-  expect_board(dir, c.cfg, c.files, before, after, c.stamp);
+  expect_board(dir, c.cfg.value_or(""), c.files, before, after, c.stamp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dos, DosFaults, testing::ValuesIn(kFaultCases), CaseName());

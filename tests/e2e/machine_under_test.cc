@@ -100,6 +100,7 @@ MachineUnderTest make_machine() {
   if (m.system != System::kDos) {
     lacks(Capability::kDosPrograms,
           "the program under test is no DOS program: run under a DOS runner");
+    lacks(Capability::kBreakAtTheKeyboard, "Ctrl-Break is DOS's: run under a DOS runner");
   }
   if (m.system != System::kWindows) {
     lacks(Capability::kWindowsBatchFiles,
@@ -159,6 +160,9 @@ MachineUnderTest make_machine() {
         lacks(Capability::kFileSizeLimit,
               "DOSBox 0.74 takes a write past a file-size limit whole into its own "
               "buffer and drops the failure at the close: DOS sees no full disk");
+        lacks(Capability::kBreakAtTheKeyboard,
+              "headless DOSBox reads a Ctrl-C at the keyboard as the byte 03h and raises no "
+              "Ctrl-Break");
         lacks(Capability::kEveryDosDevice,
               "DOSBox 0.74 has no CLOCK$ and no LPT2 device: it makes a file of either name");
       }

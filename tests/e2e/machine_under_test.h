@@ -47,6 +47,7 @@ enum class Capability {
   kWindowsBatchFiles,      // batch files run under its cmd beside korvanex.exe
   kQemuPcMachine,          // qemu's PC: a floppy controller, a serial port, SHARE
   kOwnRunningImage,        // the running image is its own file, not an emulator's
+  kBreakAtTheKeyboard,     // DOS takes a Ctrl-C at the keyboard for a Ctrl-Break
   kCount,
 };
 
