@@ -16,7 +16,11 @@
 // Counts the bytes of one line, as they come, against the bound. A CR just
 // before the line's end (its LF, a 0x1A or the end of the file) belongs to
 // the line end and is not counted: one byte past the bound may be such a CR,
-// and only the byte after it tells.
+// and only the byte after it tells. Nor are the spaces at the end of the
+// line, which no DOS or Windows file name holds and the reader drops: they
+// count only once a byte other than a space or a CR follows them. So that a
+// line of endless spaces is not read without end, a line holding more of
+// them than the bound again is too long all the same.
 class LineLength {
  public:
   explicit LineLength(std::size_t max_bytes) : max_bytes_(max_bytes) {}
@@ -24,14 +28,22 @@ class LineLength {
   // hold more than the bound.
   bool add(char byte) {
     ++bytes_;
-    return bytes_ > max_bytes_ + 1 || (bytes_ == max_bytes_ + 1 && byte != '\r');
+    if (byte == ' ') {
+      ++spaces_;
+    } else if (byte != '\r') {
+      spaces_ = 0;
+    }
+    const std::size_t counted = bytes_ - spaces_;
+    return counted > max_bytes_ + 1 || (counted == max_bytes_ + 1 && byte != '\r') ||
+           bytes_ > 2 * max_bytes_ + 1;
   }
   // Starts the next line.
-  void restart() { bytes_ = 0; }
+  void restart() { bytes_ = spaces_ = 0; }
 
  private:
   std::size_t max_bytes_;
   std::size_t bytes_ = 0;
+  std::size_t spaces_ = 0;  // the spaces at the end of what came so far
 };
 
 // The least line bound the reader takes: the length of a UTF-8 byte-order

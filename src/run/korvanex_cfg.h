@@ -13,7 +13,8 @@
 inline constexpr const char* kConfigName = "KORVANEX.CFG";
 
 // The most bytes a line of KORVANEX.CFG, or an answer to the dialog, may hold
-// before its line end, on each system. The bound keeps what a run reads and
+// before its line end, on each system, not counting the spaces at its end,
+// which are no part of the path (LineLength, config.h). The bound keeps what a run reads and
 // holds bounded whatever the file or the input is (an endless device, a file
 // of megabytes on one line), and the messages of a line too long give it.
 //

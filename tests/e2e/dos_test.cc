@@ -157,6 +157,12 @@ const DosCase kCases[] = {
      .cfg = kPath79 + "\r\n" + kPath79.substr(0, kPath79.size() - 1) + "C",
      .dirs = {"BBS"},
      .written = {{"BBS/NNNNNNNN.ANS", kColor}, {"BBS/NNNNNNNN.ANC", kAscii}}},
+    // Spaces at the end of a line are no part of its path: they do not
+    // count toward the bound.
+    {.name = "a path of 79 characters with a space after it",
+     .cfg = kPath79 + " \r\n" + kPath79.substr(0, kPath79.size() - 1) + "C  ",
+     .dirs = {"BBS"},
+     .written = {{"BBS/NNNNNNNN.ANS", kColor}, {"BBS/NNNNNNNN.ANC", kAscii}}},
     {.name = "a path of 80 characters",
      .cfg = kPath80 + "\r\nNEWS.ASC",
      .dirs = {"BBS"},

@@ -92,6 +92,20 @@ TEST(ReadConfig, RefusesALineLongerThanTheBound) {
       {"4 bytes, a CR and more", "abcd\rx", 1, 6},
       {"CRs inside the line count", "a\rb\rc\n", 1, 5},
       {"an endless first line", std::string(100000, 'x'), 1, 5},
+      // Spaces at the end of a line are no part of its path, and do not
+      // count; a byte after them makes them count.
+      {"4 bytes, a space and CR LF", "abcd \r\nwxyz \r\n", 0, 14},
+      {"4 bytes and spaces at the end of the file", "abcd\nwxyz   ", 0, 12},
+      {"4 bytes, spaces and a CR at the end", "abcd  \r", 0, 7},
+      {"4 bytes, spaces and 0x1A", "abcd  \x1A", 0, 7},
+      {"4 bytes, a space and another byte", "abcd e\n", 1, 6},
+      {"4 bytes, a space, a CR and another byte", "abcd \re\n", 1, 7},
+      {"a space inside counts", "ab cde\n", 1, 5},
+      // As many spaces again as the bound, and no more, so that a line of
+      // endless spaces is not read without end.
+      {"4 bytes and 5 spaces", "abcd     \nw", 0, 11},
+      {"4 bytes and 6 spaces", "abcd      \nw", 1, 10},
+      {"an endless line of spaces", std::string(100000, ' '), 1, 10},
   };
   for (const auto& c : cases) {
     const seam::ConfigRead read = seam::read_config(c.bytes, 4);
@@ -107,6 +121,12 @@ TEST(ReadConfig, RefusesALineLongerThanTheBound) {
     const seam::ConfigRead second = seam::read_config("a\r\n" + over + "\r\n", bound);
     EXPECT_EQ(second.line_too_long, 2) << "bound " << bound;
     EXPECT_EQ(second.taken, 3 + bound + 1) << "bound " << bound;
+    // A path as long as the bound with a space after it is taken whole.
+    const std::string longest(bound, 'p');
+    const seam::ConfigRead spaced = seam::read_config(longest + " \r\n" + longest + " ", bound);
+    EXPECT_EQ(spaced.line_too_long, 0) << "bound " << bound;
+    EXPECT_EQ(spaced.paths.color_name, longest) << "bound " << bound;
+    EXPECT_EQ(spaced.paths.ascii_name, longest) << "bound " << bound;
   }
 }
 
