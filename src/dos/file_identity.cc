@@ -53,13 +53,22 @@ bool forbidden_name(const char* path) {
 // diskette for drive B:". FreeDOS stops there for TRUENAME too, so the
 // drive is taken from the path itself. A DOS that does not answer the
 // question (DOS 3.1, a network or CD-ROM drive) has none.
+// The current drive and the answer for the drive looked at last are kept:
+// neither changes during a run, and both bulletins lie on one drive as a
+// rule.
 bool phantom_drive(const char* path) {
+  static std::uint8_t current = 0;
+  static std::uint8_t looked_at = 0;
+  static bool phantom = false;
   const char letter = drive_letter(path);
-  const std::uint8_t drive =
-      letter != '\0' ? static_cast<std::uint8_t>(letter - 'A' + 1) : dos::current_drive();
-  std::uint8_t mapped = 0;
-  if (dos::logical_drive_map(drive, mapped) != 0) return false;
-  return mapped != 0 && mapped != drive;
+  if (letter == '\0' && current == 0) current = dos::current_drive();
+  const std::uint8_t drive = letter != '\0' ? static_cast<std::uint8_t>(letter - 'A' + 1) : current;
+  if (drive != looked_at) {
+    std::uint8_t mapped = 0;
+    phantom = dos::logical_drive_map(drive, mapped) == 0 && mapped != 0 && mapped != drive;
+    looked_at = drive;
+  }
+  return phantom;
 }
 
 // The byte at `offset` of the segment `segment`, outside the program's own.

@@ -52,11 +52,14 @@ int memcmp(const void* a, const void* b, std::size_t size) {
 }
 
 void* memchr(const void* bytes, int byte, std::size_t size) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  for (; size != 0; --size, ++p) {
-    if (*p == static_cast<unsigned char>(byte)) return const_cast<unsigned char*>(p);
-  }
-  return nullptr;
+  if (size == 0) return nullptr;
+  const void* after = bytes;
+  bool found;
+  asm volatile("repne scasb"
+               : "+D"(after), "+c"(size), "=@ccz"(found)
+               : "a"(byte)
+               : "memory");
+  return found ? const_cast<char*>(static_cast<const char*>(after) - 1) : nullptr;
 }
 
 std::size_t strlen(const char* text) {

@@ -99,14 +99,17 @@ char program_name[] = "";
 constexpr unsigned char kStackPaint = 0xA5;
 constexpr std::uintptr_t kStartUpStackBytes = 64;
 
-// Fills the stack's room, from its bottom to just below the stack pointer.
+// Fills the stack's room, from its bottom to just below the stack pointer,
+// four bytes at a time with the 386's string store.
 void paint_stack_room() {
   std::uintptr_t sp;
   asm volatile("movl %%esp, %0" : "=r"(sp));
-  for (char* byte = __heap_limit; reinterpret_cast<std::uintptr_t>(byte) < sp - kStartUpStackBytes;
-       ++byte) {
-    *byte = static_cast<char>(kStackPaint);
-  }
+  void* bottom = __heap_limit;
+  std::uintptr_t words = (sp - kStartUpStackBytes - reinterpret_cast<std::uintptr_t>(bottom)) / 4;
+  asm volatile("rep stosl"
+               : "+D"(bottom), "+c"(words)
+               : "a"(kStackPaint * 0x01010101U)
+               : "memory");
 }
 
 // Splits the command tail at blanks into `arguments`, after the program's

@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "dos/files.h"
 #include "dos/int21.h"
@@ -90,7 +91,10 @@ FILE* stream_for(int handle, int flags) {
   return nullptr;
 }
 
-// Notes the identity of the file `path`, just opened as `handle`.
+// Notes the identity of the file `path`, just opened as `handle`, for
+// stream_identity. Only a file opened to be read (KORVANEX.CFG) or created
+// new (the dialog's KORVANEX.CFG) is asked for one, so a file opened "w+b"
+// (a bulletin) costs no TRUENAME.
 void note_identity(std::uint16_t handle, const char* path) {
   if (handle < kHandles) identities[handle] = dos::path_identity(path);
 }
@@ -103,27 +107,26 @@ std::uint16_t write_all(std::uint16_t handle, const char* bytes, std::uint16_t s
   return done == size ? 0 : dos::kInsufficientDiskSpace;
 }
 
-// Writes `size` bytes of `bytes` as text: each LF as CR LF.
+// Writes `size` bytes of `bytes` as text: each LF as CR LF. The LFs are
+// found with memchr, the 386's string scan, so a text of none (the panel)
+// costs one scan and one write.
 std::uint16_t write_text(std::uint16_t handle, const char* bytes, std::size_t size) {
   static const char kCrLf[] = {'\r', '\n'};
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= size; ++i) {
-    if (i < size && bytes[i] != '\n') continue;
-    if (i > start) {
-      if (const std::uint16_t code =
-              write_all(handle, bytes + start, static_cast<std::uint16_t>(i - start));
+  for (;;) {
+    const auto* line_feed = static_cast<const char*>(std::memchr(bytes, '\n', size));
+    const std::size_t line =
+        line_feed == nullptr ? size : static_cast<std::size_t>(line_feed - bytes);
+    if (line > 0) {
+      if (const std::uint16_t code = write_all(handle, bytes, static_cast<std::uint16_t>(line));
           code != 0) {
         return code;
       }
     }
-    if (i < size) {
-      if (const std::uint16_t code = write_all(handle, kCrLf, sizeof kCrLf); code != 0) {
-        return code;
-      }
-    }
-    start = i + 1;
+    if (line_feed == nullptr) return 0;
+    if (const std::uint16_t code = write_all(handle, kCrLf, sizeof kCrLf); code != 0) return code;
+    bytes = line_feed + 1;
+    size -= line + 1;
   }
-  return 0;
 }
 
 }  // namespace
@@ -144,6 +147,7 @@ FILE* fopen(const char* path, const char* mode) {
     if (const std::uint16_t code = dos::open(path, 0, handle); code != 0) {
       return failed(code, nullptr);
     }
+    note_identity(handle, path);
   } else {
     // From the cut to the close a Ctrl-Break waits: a bulletin holds its
     // old bytes or all its new ones, never none.
@@ -162,7 +166,6 @@ FILE* fopen(const char* path, const char* mode) {
       return failed(code, nullptr);
     }
   }
-  note_identity(handle, path);
   FILE* stream = stream_for(handle, flags);
   if (stream == nullptr) {
     (void)dos::close(handle);
@@ -244,8 +247,10 @@ std::size_t fread(void* bytes, std::size_t size, std::size_t count, FILE* stream
       error_code = code;
       break;
     }
-    if (done == 0) break;
     got += done;
+    // DOS reads a file whole but at its end: a short read is the end, and
+    // asking again would only cost another call that gives nothing.
+    if (done < piece) break;
   }
   return size == 0 ? 0 : got / size;
 }
