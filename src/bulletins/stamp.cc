@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -35,12 +36,15 @@ class StampText {
 
   // Appends `value` in decimal as printf's %0Wd (pad '0') or %Wd (pad ' ')
   // does: its sign and digits, padded to at least `width` characters.
+  // `value` is a field of a std::tm, or its year (tm_year + 1900), so its
+  // magnitude fits in 32 bits, and the digits come by 32-bit division,
+  // which a 386 does in one instruction, where DOS's runtime divides 64
+  // bits bit by bit.
   void number(long long value, std::size_t width, char pad) {
     std::array<char, 20> digits{};
     std::size_t count = 0;
-    unsigned long long magnitude =
-        value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                  : static_cast<unsigned long long>(value);
+    auto magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) magnitude = 0U - magnitude;
     do {
       digits[count++] = static_cast<char>('0' + magnitude % 10);
       magnitude /= 10;
