@@ -64,6 +64,6 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  show_panel(stdout, CREDITS_PANEL, CREDITS_PANEL_UTF8);
+  show_credits_panel(stdout);
   return 0;
 }
