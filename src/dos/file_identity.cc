@@ -3,6 +3,8 @@
 // What DOS says of a file before a run writes to it. DOS has no inode: a
 // file is the full name TRUENAME (AH=60h) gives its path, which folds the
 // case, the 8.3 cut of a long name, "." and "..", and "/" for "\". DOS has
+// no links either, so TRUENAME is asked only of a path whose 8.3 name is
+// that of a file it may be compared with. DOS has
 // no FIFOs or sockets; what it has instead, and a bulletin must not meet,
 // are the devices it names in every directory, the phantom drive of a
 // machine with one floppy drive, and names it does not allow.
@@ -120,25 +122,64 @@ const char* last_part(const char* path) {
 // `c` in capitals when it is an ASCII small letter.
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// True when `a` and `b` are the same text but for the case of ASCII letters.
-bool same_ignoring_case(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (ascii_upper(*a) != ascii_upper(*b)) return false;
-    if (*a == '\0') return true;
-  }
-}
-
-// True when the full name `name` TRUENAME gave is the running program's
-// file. The program's own name is TRUENAME'd too (a SUBST drive, say, is
-// another drive's directory), but only when the last parts already agree,
-// which no other bulletin's does: a run pays nothing for the look.
-bool names_running_program(const char (&name)[128]) {
-  char program[128];
-  if (!running_program_name(program)) return false;
-  if (!same_ignoring_case(last_part(name), last_part(program))) return false;
+// True when the full name `name` TRUENAME gave is that of `program`, the
+// running program's full name, which is TRUENAME'd too: a SUBST drive, say,
+// is another drive's directory.
+bool names_program(const char (&name)[128], const char* program) {
   char full[128];
   if (dos::truename(program, full) != 0) return false;
   return std::string_view(name) == std::string_view(full);
+}
+
+// The 8.3 name DOS makes of `last`, the last part of a path, into `name`:
+// in capitals, the name cut to 8 characters and the extension, up to a
+// second dot, to 3.
+void short_name(const char* last, char (&name)[13]) {
+  std::size_t at = 0;
+  std::size_t kept = 0;
+  for (; *last != '\0' && *last != '.'; ++last) {
+    if (kept++ < 8) name[at++] = ascii_upper(*last);
+  }
+  if (*last == '.') {
+    name[at++] = '.';
+    kept = 0;
+    for (++last; *last != '\0' && *last != '.'; ++last) {
+      if (kept++ < 3) name[at++] = ascii_upper(*last);
+    }
+  }
+  name[at] = '\0';
+}
+
+// True when the last parts `a` and `b` of two paths are one 8.3 name.
+bool same_short_name(const char* a, const char* b) {
+  char short_a[13];
+  char short_b[13];
+  short_name(a, short_a);
+  short_name(b, short_b);
+  return std::string_view(short_a) == std::string_view(short_b);
+}
+
+// The 8.3 names of the paths whose identity was noted (dos::path_identity),
+// up to kNotedNames of them; past that every path may be one of theirs.
+constexpr std::size_t kNotedNames = 4;
+char noted_names[kNotedNames][13];
+std::size_t noted_count = 0;
+
+// True when `path` may name a file whose identity was noted, or the running
+// program `program` (empty when DOS gave no name): DOS has no links, so a
+// file is named by its directory and its 8.3 name, and a path whose last
+// part makes another 8.3 name is another file. Only such a path costs a
+// TRUENAME.
+bool may_be_noted_or_program(const char* path, const char* program) {
+  const char* last = last_part(path);
+  if (*program != '\0' && same_short_name(last, last_part(program))) return true;
+  if (noted_count > kNotedNames) return true;
+  char name[13];
+  short_name(last, name);
+  for (std::size_t i = 0; i < noted_count; ++i) {
+    if (std::string_view(name) == std::string_view(noted_names[i])) return true;
+  }
+  return false;
 }
 
 // The identity of the file of the full name `name`.
@@ -172,6 +213,8 @@ FileKind opened_kind(const char* path) {
 namespace dos {
 
 FileIdentity path_identity(const char* path) {
+  if (noted_count < kNotedNames) short_name(last_part(path), noted_names[noted_count]);
+  if (noted_count <= kNotedNames) ++noted_count;
   char name[128];
   if (truename(path, name) != 0) return {};
   return name_identity(name);
@@ -184,18 +227,20 @@ FileFacts look_at_file(const char* path) {
   // would touch it.
   if (forbidden_name(path)) return {.kind = FileKind::kForbiddenName, .identity = {}};
   if (phantom_drive(path)) return {.kind = FileKind::kPhantomDrive, .identity = {}};
+  FileFacts facts{.kind = opened_kind(path), .identity = {}};
+  // Read once a run: the environment does not change under it.
+  static char program[128];
+  static bool program_read = false;
+  if (!program_read && !running_program_name(program)) program[0] = '\0';
+  program_read = true;
+  if (!may_be_noted_or_program(path, program)) return facts;
   char name[128];
-  if (dos::truename(path, name) != 0) return {};
-  // TRUENAME names a file that is not there too: a file or device opens,
-  // and a directory, which does not, has attributes.
-  FileKind kind = opened_kind(path);
-  if (kind == FileKind::kUnknown) {
-    std::uint16_t attributes = 0;
-    if (dos::attributes(path, attributes) != 0) return {};
-    kind = FileKind::kOther;
+  if (dos::truename(path, name) != 0) return facts;
+  facts.identity = name_identity(name);
+  if (facts.kind == FileKind::kOther && *program != '\0' && names_program(name, program)) {
+    facts.kind = FileKind::kRunningProgram;
   }
-  if (kind == FileKind::kOther && names_running_program(name)) kind = FileKind::kRunningProgram;
-  return {.kind = kind, .identity = name_identity(name)};
+  return facts;
 }
 
 FileIdentity stream_identity(std::FILE* file) {
