@@ -4,10 +4,10 @@
 // file is the full name TRUENAME (AH=60h) gives its path, which folds the
 // case, the 8.3 cut of a long name, "." and "..", and "/" for "\". DOS has
 // no links either, so TRUENAME is asked only of a path whose 8.3 name is
-// that of a file it may be compared with. DOS has
-// no FIFOs or sockets; what it has instead, and a bulletin must not meet,
-// are the devices it names in every directory, the phantom drive of a
-// machine with one floppy drive, and names it does not allow.
+// that of a file it may be compared with. DOS has no FIFOs or sockets; what
+// it has instead, and a bulletin must not meet, are the devices it names in every directory, which the layer's "w+b"
+// refuses by its open handle, the phantom drive of a machine with one
+// floppy drive, and names it does not allow.
 
 #include "run/file_identity.h"
 
@@ -192,22 +192,6 @@ FileIdentity name_identity(const char (&name)[128]) {
   return {.known = true, .volume = static_cast<unsigned char>(name[0]), .index = hash};
 }
 
-// The kind of what `path` names when it can be opened for reading: a
-// device other than the null device and the console is kDevice, by the
-// device information of the open handle; opening writes nothing to it.
-// kUnknown when it cannot be opened.
-FileKind opened_kind(const char* path) {
-  std::uint16_t handle = 0;
-  if (dos::open(path, 0, handle) != 0) return FileKind::kUnknown;
-  std::uint16_t info = 0;
-  const bool known = dos::device_information(handle, info) == 0;
-  (void)dos::close(handle);
-  if (!known) return FileKind::kOther;
-  const bool other_device = (info & dos::kIsDevice) != 0 &&
-                            (info & (dos::kIsNullDevice | dos::kIsConsole)) == 0;
-  return other_device ? FileKind::kDevice : FileKind::kOther;
-}
-
 }  // namespace
 
 namespace dos {
@@ -227,7 +211,8 @@ FileFacts look_at_file(const char* path) {
   // would touch it.
   if (forbidden_name(path)) return {.kind = FileKind::kForbiddenName, .identity = {}};
   if (phantom_drive(path)) return {.kind = FileKind::kPhantomDrive, .identity = {}};
-  FileFacts facts{.kind = opened_kind(path), .identity = {}};
+  // A device is told by the handle that opens it to be written (stdio.cc).
+  FileFacts facts{};
   // Read once a run: the environment does not change under it.
   static char program[128];
   static bool program_read = false;
@@ -237,7 +222,7 @@ FileFacts look_at_file(const char* path) {
   char name[128];
   if (dos::truename(path, name) != 0) return facts;
   facts.identity = name_identity(name);
-  if (facts.kind == FileKind::kOther && *program != '\0' && names_program(name, program)) {
+  if (*program != '\0' && names_program(name, program)) {
     facts.kind = FileKind::kRunningProgram;
   }
   return facts;

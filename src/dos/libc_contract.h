@@ -20,6 +20,10 @@
 //                        (AH=3Dh AL=02h) and cuts it with a write of no
 //                        bytes (AH=40h CX=0); creates it (AH=3Ch, no
 //                        attributes) only when DOS says it is not there.
+//                        A device other than the null device and the
+//                        console (IOCTL AX=4400h on the handle) is closed
+//                        again before the cut, with errno
+//                        kRefusedDeviceError (run/file_identity.h).
 //                        A Ctrl-Break from the open to the stream's
 //                        fclose is held, and ends the run with
 //                        ERRORLEVEL 1 once the file is closed

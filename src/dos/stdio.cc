@@ -99,6 +99,15 @@ void note_identity(std::uint16_t handle, const char* path) {
   if (handle < kHandles) identities[handle] = dos::path_identity(path);
 }
 
+// True when `handle`, just opened, is a device other than the null device
+// and the console, by its device information: a port or a printer that DOS
+// names in every directory (AUX, COM1.ANS), which opening writes nothing to.
+bool takes_no_file(std::uint16_t handle) {
+  std::uint16_t info = 0;
+  if (dos::device_information(handle, info) != 0) return false;
+  return (info & dos::kIsDevice) != 0 && (info & (dos::kIsNullDevice | dos::kIsConsole)) == 0;
+}
+
 // Writes all `size` bytes of `bytes` to `handle`; DOS's error code, or
 // insufficient disk space when DOS takes fewer.
 std::uint16_t write_all(std::uint16_t handle, const char* bytes, std::uint16_t size) {
@@ -155,6 +164,12 @@ FILE* fopen(const char* path, const char* mode) {
     dos::hold_break();
     std::uint16_t code = dos::open(path, 2, handle);
     if (code == 0) {
+      if (takes_no_file(handle)) {
+        (void)dos::close(handle);
+        dos::release_break();
+        error_code = kRefusedDeviceError;
+        return nullptr;
+      }
       std::uint16_t done = 0;
       code = dos::write(handle, nullptr, 0, done);
       if (code != 0) (void)dos::close(handle);

@@ -34,6 +34,12 @@ enum class FileKind {
   kRunningProgram,
 };
 
+// The error code an open for writing gives for a path that names a device
+// of kind kDevice where the system tells that only of an open handle, as
+// DOS does (its "w+b", src/dos/libc_contract.h): the file is closed again
+// before a byte is written. No system gives it for anything else.
+inline constexpr int kRefusedDeviceError = -1;
+
 // Which file a path or an open stream is, as the file system numbers it: the
 // device and inode on POSIX systems, the volume serial number and file index
 // on Windows. Two identities that are known and equal are one file.

@@ -77,7 +77,11 @@ bool write_bulletin(const BulletinTarget& target, const FieldPieces& file,
     case ReplaceResult::kReplaced:
       return true;
     case ReplaceResult::kOpenFailed:
-      report_open_failure(out, which, path, error);
+      if (error == kRefusedDeviceError) {
+        report_refusal(out, which, path, Refusal::kDevice);
+      } else {
+        report_open_failure(out, which, path, error);
+      }
       return false;
     case ReplaceResult::kWriteFailed:
       report_error(out, Action::kWriting, path, error);

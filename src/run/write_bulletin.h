@@ -40,8 +40,10 @@ bool names_program(const BulletinTarget& target, std::FILE* out);
 
 // Replaces the file at `target`'s path with the three pieces of `file`. A
 // FIFO or a socket there, as looked at before, is refused before it is
-// opened. When it is refused or cannot be opened, prints the configuration
-// error naming it and why; when a write or the close fails, prints one line
-// with the path and the system's reason. Either way returns false.
+// opened, and so is a device DOS tells only once it is open
+// (kRefusedDeviceError). When it is refused or cannot be opened, prints the
+// configuration error naming it and why; when a write or the close fails,
+// prints one line with the path and the system's reason. Either way
+// returns false.
 bool write_bulletin(const BulletinTarget& target, const FieldPieces& file,
                     std::FILE* out);
