@@ -140,7 +140,8 @@ measure_runs() {
 
 # Checks that what runs of the KORVANEX.EXE built in $1 take under every
 # DOS runner of its row fits the rooms src/dos/dos.ld gives the heap and
-# the stack, with a margin: 4 KiB of the heap, and 1 KiB of the stack
+# the stack, with a margin: 1 KiB of the heap beyond its highest run (the
+# runs measured give every line its longest), and 1 KiB of the stack
 # beyond the deepest run, for the hardware interrupts and resident
 # programs that run on it.
 segment_budget() {
@@ -168,8 +169,8 @@ segment_budget() {
     "BSS $bss, heap peak $heap of $heap_room, stack peak $stack of $stack_room"
   [ $((stack_room - stack)) -ge 1024 ] ||
     fail "the stack's peak of $stack bytes leaves less than 1 KiB of its room of $stack_room"
-  [ $((heap_room - heap)) -ge 4096 ] ||
-    fail "the heap's peak of $heap bytes leaves less than 4 KiB of its room of $heap_room"
+  [ $((heap_room - heap)) -ge 1024 ] ||
+    fail "the heap's peak of $heap bytes leaves less than 1 KiB of its room of $heap_room"
 }
 
 mapfile -t targets < <(suite_targets "${0##*/}")

@@ -15,10 +15,10 @@ ENTRY(_start)
 
 /* The rooms of the heap and the stack, from what .ci/checks/48-dos.sh
    measures of a run's peaks under DOSBox and FreeDOS (a heap of 1.5 KiB, a
-   stack of 5 KiB): the heap with 4 KiB to spare, the stack with 3 KiB for
-   the hardware interrupts and resident programs that run on it. */
-__heap_bytes = 0x1800;
-__stack_bytes = 0x2000;
+   stack of 4.7 KiB): the heap with 1 KiB to spare, the stack with 1.3 KiB
+   for the hardware interrupts and resident programs that run on it. */
+__heap_bytes = 0xA00;
+__stack_bytes = 0x1800;
 
 SECTIONS
 {
@@ -85,11 +85,12 @@ SECTIONS
 }
 
 /* The budget, checked at every link; .ci/checks/48-dos.sh measures what a
-   run takes of the heap and the stack. __memory_needed is the free
-   conventional memory a run needs: the memory DOS gives the run, PSP
-   included, and 1 KiB for the copy of the environment a shell hands it and
-   the memory control blocks of both. */
+   run takes of the heap and the stack, and the DOS tests that it runs with
+   __memory_needed free. __memory_needed is the free conventional memory a
+   run needs: the memory DOS gives the run, PSP included, and 640 bytes for
+   the copy of the environment a shell hands it and the memory control
+   blocks of both. */
 __file_bytes = __image_end - (0x100 - 32);
-__memory_needed = 48 * 1024;
+__memory_needed = 40 * 1024;
 ASSERT(__file_bytes <= 48 * 1024, "KORVANEX.EXE: the file is larger than 48 KiB")
-ASSERT(__segment_end + 1024 <= __memory_needed, "KORVANEX.EXE: a run needs more than 47 KiB of memory")
+ASSERT(__segment_end + 640 <= __memory_needed, "KORVANEX.EXE: a run needs more than 40 KiB free")

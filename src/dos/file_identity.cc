@@ -213,11 +213,8 @@ FileFacts look_at_file(const char* path) {
   if (phantom_drive(path)) return {.kind = FileKind::kPhantomDrive, .identity = {}};
   // A device is told by the handle that opens it to be written (stdio.cc).
   FileFacts facts{};
-  // Read once a run: the environment does not change under it.
-  static char program[128];
-  static bool program_read = false;
-  if (!program_read && !running_program_name(program)) program[0] = '\0';
-  program_read = true;
+  char program[128];
+  if (!running_program_name(program)) program[0] = '\0';
   if (!may_be_noted_or_program(path, program)) return facts;
   char name[128];
   if (dos::truename(path, name) != 0) return facts;

@@ -17,7 +17,7 @@ namespace dos {
 FileIdentity path_identity(const char* path);
 
 // The identity noted for the open handle `handle`: that of the path it was
-// opened by.
+// opened by, when it is the handle noted last; else not known.
 FileIdentity handle_identity(int handle);
 
 }  // namespace dos

@@ -89,7 +89,6 @@ namespace {
 // a CR. It holds at most 127 bytes, so at most 64 words.
 constexpr std::uintptr_t kTailLength = 0x80;
 constexpr std::size_t kTailBytes = 127;
-char words[kTailBytes + 1];
 char program_name[] = "";
 
 // The byte the room kept for the stack is filled with at the start, below
@@ -113,29 +112,33 @@ void paint_stack_room() {
 }
 
 // Splits the command tail at blanks into `arguments`, after the program's
-// name, which DOS does not put there; returns their count.
+// name, which DOS does not put there; returns their count. The words stay
+// in the tail itself, each ended by a NUL in place of the blank after it:
+// the tail is the program's own memory, and nothing reads it again.
 int split_command_tail() {
   // The PSP lies at offset 0 of the segment; the compiler is not told the
   // address, which it would take for a null pointer's neighbourhood.
-  const char* tail;
+  char* tail;
   asm("" : "=r"(tail) : "0"(kTailLength));
+  char* words = tail + 1;
+  // At most 126 bytes before the CR, so that the NUL after the last word
+  // stays inside the tail.
   std::size_t length = static_cast<unsigned char>(tail[0]);
-  if (length > kTailBytes) length = kTailBytes;
+  if (length > kTailBytes - 1) length = kTailBytes - 1;
   int argc = 0;
   dos_arguments[argc++] = program_name;
   bool in_word = false;
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = tail[1 + i];
-    if (c == '\r') break;
-    if (c == ' ' || c == '\t') {
+  std::size_t i = 0;
+  for (; i < length && words[i] != '\r'; ++i) {
+    if (words[i] == ' ' || words[i] == '\t') {
       words[i] = '\0';
       in_word = false;
       continue;
     }
-    words[i] = c;
     if (!in_word) dos_arguments[argc++] = &words[i];
     in_word = true;
   }
+  words[i] = '\0';
   dos_arguments[argc] = nullptr;
   return argc;
 }

@@ -29,10 +29,6 @@
 
 namespace {
 
-// The most handles a DOS program has open at once, the five standard ones
-// included (FILES= in CONFIG.SYS is 20 at most for one program).
-constexpr int kHandles = 20;
-
 // Flags a stream keeps in _flags.
 constexpr int kInUse = 1;
 constexpr int kText = 2;
@@ -50,11 +46,17 @@ constexpr FILE stream_on(int handle, int flags) noexcept {
   return stream;
 }
 
-// The streams: stdin, stdout, stderr and those the run opens.
-FILE streams[8] = {stream_on(0, kInUse), stream_on(1, kInUse | kText),
+// The streams: stdin, stdout, stderr and two the run opens; a run has one
+// file open at a time (KORVANEX.CFG, then each bulletin), and each C
+// library FILE costs 148 bytes of the segment.
+FILE streams[5] = {stream_on(0, kInUse), stream_on(1, kInUse | kText),
                    stream_on(2, kInUse | kText)};
 
-FileIdentity identities[kHandles];
+// The identity noted last, and the handle it was noted for: a run asks for
+// one file's at a time (KORVANEX.CFG's, read or created), so one is kept,
+// not one for each handle.
+FileIdentity noted_identity;
+int noted_handle = -1;
 
 // Standard input, read ahead a line at a time: a console hands DOS's read
 // one line, and DOSBox's console adds the LF after the Enter key's CR only
@@ -96,7 +98,8 @@ FILE* stream_for(int handle, int flags) {
 // new (the dialog's KORVANEX.CFG) is asked for one, so a file opened "w+b"
 // (a bulletin) costs no TRUENAME.
 void note_identity(std::uint16_t handle, const char* path) {
-  if (handle < kHandles) identities[handle] = dos::path_identity(path);
+  noted_identity = dos::path_identity(path);
+  noted_handle = handle;
 }
 
 // True when `handle`, just opened, is a device other than the null device
@@ -217,7 +220,7 @@ int fclose(FILE* stream) {
   const int handle = stream->_fileno;
   const bool holds_break = (stream->_flags & kHoldsBreak) != 0;
   stream->_flags = 0;
-  if (handle >= 0 && handle < kHandles) identities[handle] = {};
+  if (handle == noted_handle) noted_handle = -1;
   const int result = close(handle) == 0 ? 0 : EOF;
   if (holds_break) dos::release_break();
   return result;
@@ -315,7 +318,7 @@ int remove(const char* path) noexcept {
 namespace dos {
 
 FileIdentity handle_identity(int handle) {
-  return handle >= 0 && handle < kHandles ? identities[handle] : FileIdentity{};
+  return handle == noted_handle ? noted_identity : FileIdentity{};
 }
 
 }  // namespace dos

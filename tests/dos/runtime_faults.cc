@@ -13,7 +13,14 @@
 //
 // Built by cmake/Dos.cmake beside KORVANEX.EXE.
 
+#include <cstdint>
 #include <string>
+
+// The rooms of src/dos/dos.ld: the heap from __heap_start to __heap_limit,
+// the stack from there to __segment_end.
+extern "C" char __heap_start[];
+extern "C" char __heap_limit[];
+extern "C" char __segment_end[];
 
 namespace {
 
@@ -38,7 +45,14 @@ int main(int argc, char* argv[]) {
     return huge.capacity() == 0 ? 0 : 3;
   }
   if (what == "RANGE") return what.at(what.size() + 1);
-  if (what == "STACK") return go_deeper(48) == 0 ? 4 : 0;
+  if (what == "STACK") {
+    // Frames from the top of the stack's room to the middle of the heap:
+    // below the room, but not through the heap into the program.
+    const auto top = reinterpret_cast<std::uintptr_t>(__segment_end);
+    const auto middle = (reinterpret_cast<std::uintptr_t>(__heap_start) +
+                         reinterpret_cast<std::uintptr_t>(__heap_limit)) / 2;
+    return go_deeper(static_cast<int>((top - middle) / 256)) == 0 ? 4 : 0;
+  }
   if (what.size() == 1 && what[0] >= '0' && what[0] <= '9') return what[0] - '0';
   return 2;
 }

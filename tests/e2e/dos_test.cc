@@ -668,12 +668,12 @@ TEST_P(DosLibcCalls, GiveWhatTheContractSaysAndRefuseTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Dos, DosLibcCalls, testing::ValuesIn(kLibcCalls), CaseName());
 
-// The memory a run needs: it runs with 48 KiB of conventional memory free,
-// as LEAVE.COM (tests/dos/leave_memory.S) leaves it. With 40 KiB DOS cannot
+// The memory a run needs: it runs with 40 KiB of conventional memory free,
+// as LEAVE.COM (tests/dos/leave_memory.S) leaves it. With 39 KiB DOS cannot
 // load it at all, and each shell says so its own way: FreeCOM with
 // ERRORLEVEL 8 and no word, DOSBox's shell by keeping the ERRORLEVEL of the
 // program before (LEAVE.COM's 0). Either way no file is touched.
-TEST(DosMemory, RunsWith48KiBFreeAndIsNotLoadedWith40) {
+TEST(DosMemory, RunsWith40KiBFreeAndIsNotLoadedWith39) {
   if (const std::string why = dos_unavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string leave = dos_tool("LEAVE.COM");
   ASSERT_TRUE(std::filesystem::is_regular_file(leave))
@@ -683,7 +683,7 @@ TEST(DosMemory, RunsWith48KiBFreeAndIsNotLoadedWith40) {
     ScratchDir dir;
     dir.write("KORVANEX.CFG", cfg);
     RunOptions options;
-    options.env = {"KORVANEX_DOS_FIRST=" + leave + " 48"};
+    options.env = {"KORVANEX_DOS_FIRST=" + leave + " 40"};
     const std::time_t before = std::time(nullptr);
     const RunResult result = run_korvanex(dir.path(), options);
     const std::time_t after = std::time(nullptr);
@@ -695,7 +695,7 @@ TEST(DosMemory, RunsWith48KiBFreeAndIsNotLoadedWith40) {
     ScratchDir dir;
     dir.write("KORVANEX.CFG", cfg);
     RunOptions options;
-    options.env = {"KORVANEX_DOS_FIRST=" + leave + " 40"};
+    options.env = {"KORVANEX_DOS_FIRST=" + leave + " 39"};
     const RunResult result = run_korvanex(dir.path(), options);
     EXPECT_EQ(result.status, machine().errorlevel_when_not_loaded);
     EXPECT_EQ(result.out, "");
