@@ -64,6 +64,8 @@ SECTIONS
 
   .bss (NOLOAD) :
   {
+    /* Both ends on 4 bytes: the start-up clears it four at a time. */
+    . = ALIGN(4);
     __bss_start = .;
     *(.bss .bss.*)
     *(COMMON)

@@ -91,20 +91,28 @@ bool running_program_name(char (&name)[128]) {
   asm("" : "=r"(environment) : "0"(std::uintptr_t{0x2C}));
   const std::uint16_t segment = *environment;
   if (segment == 0) return false;
-  // The block's strings, each ended by a NUL, and the NUL that ends it.
-  constexpr std::uint32_t kMostEnvironment = 0x8000;
-  std::uint32_t at = 0;
-  if (far_byte(segment, 0) != '\0') {
-    while (far_byte(segment, at) != '\0' || far_byte(segment, at + 1) != '\0') {
-      if (++at == kMostEnvironment) return false;
+  // Where the name starts, found once a run: the environment does not
+  // change under it. 0 until then, kNoName when there is none.
+  constexpr std::uint32_t kNoName = ~std::uint32_t{0};
+  static std::uint32_t name_at = 0;
+  if (name_at == 0) {
+    // The block's strings, each ended by a NUL, and the NUL that ends it.
+    constexpr std::uint32_t kMostEnvironment = 0x8000;
+    std::uint32_t at = 0;
+    if (far_byte(segment, 0) != '\0') {
+      while (far_byte(segment, at) != '\0' || far_byte(segment, at + 1) != '\0') {
+        if (++at == kMostEnvironment) break;
+      }
+      ++at;
     }
     ++at;
+    const bool counted = at < kMostEnvironment && far_byte(segment, at) == 1 &&
+                         far_byte(segment, at + 1) == 0;
+    name_at = counted ? at + 2 : kNoName;
   }
-  ++at;
-  if (far_byte(segment, at) != 1 || far_byte(segment, at + 1) != 0) return false;
-  at += 2;
+  if (name_at == kNoName) return false;
   for (std::size_t i = 0; i < sizeof name; ++i) {
-    name[i] = far_byte(segment, at + i);
+    name[i] = far_byte(segment, name_at + i);
     if (name[i] == '\0') return i != 0;
   }
   return false;

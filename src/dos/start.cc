@@ -25,11 +25,13 @@ asm(".pushsection .startup, \"ax\"\n"
     "        xorl    %ebp, %ebp\n"
     // DOS does not clear the memory it gives: the BSS may hold the last
     // program's bytes.
+    // Four bytes at a time: dos.ld aligns both ends to 4.
     "        movw    $__bss_start, %di\n"
     "        movw    $__bss_end, %cx\n"
     "        subw    %di, %cx\n"
-    "        xorw    %ax, %ax\n"
-    "        rep stosb\n"
+    "        shrw    $2, %cx\n"
+    "        xorl    %eax, %eax\n"
+    "        rep stosl\n"
     // dos_start sets the run up and gives argc; main's status, as
     // dos_finish passes it on, ends the run as the batch file's ERRORLEVEL.
     "        calll   dos_start\n"
