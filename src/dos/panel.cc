@@ -4,10 +4,7 @@
 // to the console as they are, for ANSI.SYS to draw.
 
 #include "run/console.h"
-#include "texts/texts.h"
 
 void show_panel(std::FILE* out, std::string_view cp437, std::string_view /*utf8*/) {
   write_console(out, cp437);
 }
-
-void show_credits_panel(std::FILE* out) { write_console(out, CREDITS_PANEL); }

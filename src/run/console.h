@@ -33,8 +33,3 @@ bool user_locale_is_utf8();
 // CP437 and always gets `cp437`, as DOS does. A failed write is not
 // reported. Each system chooses in its own file (panel.cc, dos/panel.cc).
 void show_panel(std::FILE* out, std::string_view cp437, std::string_view utf8);
-
-// Shows the program's own credits panel, as show_panel does, with the forms
-// of it this system shows: DOS, which never shows the UTF-8 one, does not
-// carry it.
-void show_credits_panel(std::FILE* out);

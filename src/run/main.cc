@@ -64,6 +64,11 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  show_credits_panel(stdout);
+  // DOS never shows the UTF-8 panel, so KORVANEX.EXE does not carry it.
+#ifdef KORVANEX_DOS
+  show_panel(stdout, CREDITS_PANEL, {});
+#else
+  show_panel(stdout, CREDITS_PANEL, CREDITS_PANEL_UTF8);
+#endif
   return 0;
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "run/console.h"
-#include "texts/texts.h"
 
 #ifdef _WIN32
 #include "run/windows_console.h"
@@ -68,5 +67,3 @@ void show_panel(std::FILE* out, std::string_view cp437,
   write_console(out, user_locale_is_utf8() ? utf8 : cp437);
 #endif
 }
-
-void show_credits_panel(std::FILE* out) { show_panel(out, CREDITS_PANEL, CREDITS_PANEL_UTF8); }

@@ -123,7 +123,11 @@ TEST(ReadConfig, RefusesALineLongerThanTheBound) {
     EXPECT_EQ(second.taken, 3 + bound + 1) << "bound " << bound;
     // A path as long as the bound with a space after it is taken whole.
     const std::string longest(bound, 'p');
-    const seam::ConfigRead spaced = seam::read_config(longest + " \r\n" + longest + " ", bound);
+    std::string spaced_file = longest;
+    spaced_file += " \r\n";
+    spaced_file += longest;
+    spaced_file += " ";
+    const seam::ConfigRead spaced = seam::read_config(spaced_file, bound);
     EXPECT_EQ(spaced.line_too_long, 0) << "bound " << bound;
     EXPECT_EQ(spaced.paths.color_name, longest) << "bound " << bound;
     EXPECT_EQ(spaced.paths.ascii_name, longest) << "bound " << bound;
