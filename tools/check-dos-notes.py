@@ -34,13 +34,13 @@ TABLE = ROOT / "src" / "dos" / "file_identity.cc"
 # their first group).
 FIGURES = (
     ("the memory a run takes", "__segment_end", "nearest",
-     (r"takes about (\d+) KiB",)),
+     (r"takes about (\d+(?:\.\d+)?) KiB",)),
     ("the free memory a run needs", "__memory_needed", "exact",
-     (r"(\d+) KiB of free conventional memory", r"keep (\d+) KiB free")),
+     (r"(\d+(?:\.\d+)?) KiB of free conventional memory", r"keep (\d+(?:\.\d+)?) KiB free")),
     ("the heap", "__heap_bytes", "exact",
-     (r"(\d+) KiB heap", r"heap of (\d+) KiB")),
+     (r"(\d+(?:\.\d+)?) KiB heap", r"heap of (\d+(?:\.\d+)?) KiB")),
     ("the stack", "__stack_bytes", "exact",
-     (r"(\d+) KiB stack", r"stack of (\d+) KiB")),
+     (r"(\d+(?:\.\d+)?) KiB stack", r"stack of (\d+(?:\.\d+)?) KiB")),
 )
 
 
@@ -81,10 +81,11 @@ def line_of(text, offset):
 
 def in_kib(value, rounding):
     """value, in bytes, in KiB: to the nearest, or None when rounding is
-    exact and it is no whole number of KiB."""
+    exact and it is no whole or half number of KiB (the notes write a
+    half as ".5")."""
     if rounding == "nearest":
         return (value + 512) // 1024
-    return value // 1024 if value % 1024 == 0 else None
+    return value / 1024 if value % 512 == 0 else None
 
 
 def check_figures(notes, symbols, where):
@@ -101,20 +102,20 @@ def check_figures(notes, symbols, where):
         wanted = in_kib(symbols[symbol], rounding)
         if wanted is None:
             faults.append(f"src/dos/dos.ld: {symbol} is {symbols[symbol]} bytes, "
-                          "no whole number of KiB")
+                          "no whole or half number of KiB")
             continue
         found = 0
         for pattern in patterns:
             for match in re.finditer(pattern, flowing):
                 found += 1
-                if int(match.group(1)) != wanted:
+                if float(match.group(1)) != wanted:
                     word = len(re.findall(r"\S+", flowing[:match.start(1)]))
                     line = line_of(notes, offsets[word]) if word < len(offsets) else 0
                     faults.append(f"{where}:{line}: {what} is {match.group(1)} KiB there, "
                                   f"src/dos/dos.ld gives {symbol} {symbols[symbol]} bytes, "
-                                  f"{wanted} KiB")
+                                  f"{wanted:g} KiB")
         if found == 0:
-            faults.append(f"{where}: {what} ({symbol}, {wanted} KiB) is given nowhere, as "
+            faults.append(f"{where}: {what} ({symbol}, {wanted:g} KiB) is given nowhere, as "
                           f"{' or '.join(repr(p) for p in patterns)} would find it")
     return faults
 

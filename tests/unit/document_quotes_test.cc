@@ -63,6 +63,7 @@ std::vector<std::string> message_catalogue() {
       named_pipe_error(kWhich, kPath),
       socket_error(kWhich, kPath),
       config_itself_error(kWhich, kPath),
+      program_itself_error(kWhich, kPath),
       device_error(kWhich, kPath),
       phantom_drive_error(kWhich, kPath),
       forbidden_name_error(kWhich, kPath),
