@@ -56,27 +56,28 @@ endfunction()
 
 korvanex_dos_program(korvanex KORVANEX)
 
-# The DOS tools of the checks and the tests, each a .COM program beside
-# KORVANEX.EXE, assembled from one file of tests/dos/: PROBE.COM measures a
-# run's use of the segment, FAULTS.COM gives the next program a fault that
-# DOSBox never gives, KEYS.COM types its answers at the console, HOLD.COM
-# holds a file open for the next program, for SHARE to refuse it.
+# The DOS tools of the checks, the tests and the benchmark, each a .COM
+# program beside KORVANEX.EXE, assembled from one file of the source tree:
+# PROBE.COM measures a run's use of the segment, FAULTS.COM gives the next
+# program a fault that DOSBox never gives, KEYS.COM types its answers at
+# the console, HOLD.COM holds a file open for the next program, for SHARE
+# to refuse it.
 function(dos_com_tool name source)
   set(com "${PROJECT_BINARY_DIR}/${name}.COM")
-  set(from "${PROJECT_SOURCE_DIR}/tests/dos/${source}")
+  set(from "${PROJECT_SOURCE_DIR}/${source}")
   add_custom_command(OUTPUT "${com}"
     COMMAND "${CMAKE_CXX_COMPILER}" -m32 -nostdlib -static -no-pie
-            -Wl,--build-id=none -Wl,-Ttext=0x100 -Wl,-e,_start -Wl,--oformat=binary
+            -Wl,--build-id=none -Wl,-N -Wl,-Ttext=0x100 -Wl,-e,_start -Wl,--oformat=binary
             -o "${com}" "${from}"
     DEPENDS "${from}" "${PROJECT_SOURCE_DIR}/tests/dos/read_decimal.inc"
     COMMENT "Assembling ${name}.COM"
     VERBATIM)
   add_custom_target("dos_${name}" ALL DEPENDS "${com}")
 endfunction()
-dos_com_tool(PROBE segment_probe.S)
-dos_com_tool(FAULTS fault_injector.S)
-dos_com_tool(KEYS type_keys.S)
-dos_com_tool(HOLD hold_file.S)
+dos_com_tool(PROBE tests/dos/segment_probe.S)
+dos_com_tool(FAULTS tests/dos/fault_injector.S)
+dos_com_tool(KEYS tests/dos/type_keys.S)
+dos_com_tool(HOLD tests/dos/hold_file.S)
 
 # RUNFAULT.EXE (tests/dos/runtime_faults.cc): the DOS runtime of
 # KORVANEX.EXE, linked the same way, with a main that ends the run through
@@ -90,7 +91,28 @@ add_executable(korvanex_libc_calls "${PROJECT_SOURCE_DIR}/tests/dos/libc_calls.c
 korvanex_dos_program(korvanex_libc_calls LIBCALLS)
 # LEAVE.COM (tests/dos/leave_memory.S) leaves the next program only the
 # conventional memory a test asks for.
-dos_com_tool(LEAVE leave_memory.S)
+dos_com_tool(LEAVE tests/dos/leave_memory.S)
 # LEVEL.COM (tests/dos/exit_level.S) ends with the ERRORLEVEL a test asks
 # for, as a mailer ends a session before its batch file runs.
-dos_com_tool(LEVEL exit_level.S)
+dos_com_tool(LEVEL tests/dos/exit_level.S)
+
+# The DOS benchmark's programs (bench/dos.py). MEASURE.COM
+# (bench/dos_measure.S) runs a program for it, marking or counting what the
+# program makes DOS do.
+dos_com_tool(MEASURE bench/dos_measure.S)
+# FLOOR.COM (bench/dos_floor.S), the floor: linked with the core library
+# for the built files and the panel it writes, KORVANEX.EXE's own bytes,
+# packed behind its code (-N) as the .COM's one segment, with its link
+# map FLOOR.map beside it, which gives the benchmark the floor's memory.
+set(floor_source "${PROJECT_SOURCE_DIR}/bench/dos_floor.S")
+add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/FLOOR.COM"
+  COMMAND "${CMAKE_CXX_COMPILER}" -m32 -nostdlib -static -no-pie
+          -Wl,--build-id=none -Wl,-N -Wl,--no-warn-rwx-segments -Wl,--gc-sections
+          -Wl,-Ttext=0x100 -Wl,-e,_start "-Wl,-Map,${PROJECT_BINARY_DIR}/FLOOR.map"
+          -o "${PROJECT_BINARY_DIR}/FLOOR.elf" "${floor_source}" "$<TARGET_FILE:korvanex_core>"
+  COMMAND "${CMAKE_OBJCOPY}" -O binary "${PROJECT_BINARY_DIR}/FLOOR.elf"
+          "${PROJECT_BINARY_DIR}/FLOOR.COM"
+  DEPENDS "${floor_source}" korvanex_core
+  COMMENT "Assembling FLOOR.COM"
+  VERBATIM)
+add_custom_target(dos_FLOOR ALL DEPENDS "${PROJECT_BINARY_DIR}/FLOOR.COM")
