@@ -8,13 +8,13 @@
 #   MEASURE C <program> <file>     counts the program's int 21h calls
 #
 # I: before the EXEC it writes "EXEC <from> <to>" and a line feed to the
-# first serial port, COM1: the linear addresses in hexadecimal of its own
-# int 21h instruction that makes the EXEC and of the instruction that the
-# EXEC returns to, so that the benchmark counts the instructions between
-# the two in qemu's exec log, and waits for a byte from COM1 (the
-# benchmark has switched the log on). After the EXEC it writes "RETURNED"
+# third serial port, COM3 (port 3E8h): the linear addresses in hexadecimal
+# of its own int 21h instruction that makes the EXEC and of the instruction
+# that the EXEC returns to, so that the benchmark counts the instructions
+# between the two in qemu's exec log; then it waits for a byte from COM3
+# (the benchmark has switched the log on). After the EXEC it writes "RETURNED"
 # and a line feed and waits again. Nothing of MEASURE's runs between the
-# two addresses, and COM1 is polled, raising no interrupt.
+# two addresses, and COM3 is polled, raising no interrupt.
 #
 # C: while the program runs, an int 21h handler of MEASURE's counts each
 # call by its function (AH) and hands it on to DOS unchanged. It counts
@@ -180,25 +180,25 @@ count_call:
         popw    %bp
         ljmp    *%cs:old_handler
 
-# Writes the CX bytes at SI to the first serial port, COM1.
+# Writes the CX bytes at SI to the third serial port, COM3.
 serial_write:
-        movw    $0x3FD, %dx
+        movw    $0x3ED, %dx
 1:      inb     %dx, %al
         testb   $0x20, %al
         jz      1b
-        movw    $0x3F8, %dx
+        movw    $0x3E8, %dx
         lodsb
         outb    %al, %dx
         loop    serial_write
         ret
 
-# Waits for a byte from COM1, and takes it.
+# Waits for a byte from COM3, and takes it.
 serial_wait:
-        movw    $0x3FD, %dx
+        movw    $0x3ED, %dx
 1:      inb     %dx, %al
         testb   $0x01, %al
         jz      1b
-        movw    $0x3F8, %dx
+        movw    $0x3E8, %dx
         inb     %dx, %al
         ret
 
