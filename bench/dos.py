@@ -28,7 +28,9 @@ program and each form of the paths it measures:
                  its own are those inside its 64 KiB segment, exit is
                  everything after its last own instruction (the call that
                  ends it), and DOS's work for its calls is the rest. The
-                 median of three runs, the programs taking turns;
+                 median of three runs, the programs taking turns. The
+                 floor's own count must repeat exactly; DOS's share varies
+                 by a few per cent from run to run;
   int 21h calls  by function (AH), counted by MEASURE.COM's own int 21h
                  handler, which counts only the calls made from the
                  program's code segment, in one run; the floor's count
@@ -438,6 +440,10 @@ def report(programs, needs, environment, memory, windows, drive_d):
             segment, = struct.unpack_from("<H", counted, 512)
             mine = windows[form * RUNS * len(PROGRAMS) + index::len(PROGRAMS)][:RUNS]
             runs = [split_window(window, segment) for window in mine]
+            # The floor's own code takes one path whatever the time: its
+            # count must repeat exactly, or the log missed or added lines.
+            if tag == "F" and len({run["own"] for run in runs}) != 1:
+                fail(f"FLOOR.COM's own instructions differ from run to run: {[run['own'] for run in runs]}")
             parts[tag] = {key: statistics.median(run[key] for run in runs) for key in runs[0]}
         k, f = parts["K"], parts["F"]
         ratio = k["total"] / f["total"]
