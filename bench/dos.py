@@ -304,12 +304,14 @@ def memory_batch(needs):
     the KiB its need gives, and KORVANEX.EXE once more in 1 KiB less. Each
     run that wrote both bulletins anew and ended with ERRORLEVEL 0 leaves a
     line in D:\\MEMORY.TXT. LEAVE.COM stays resident, so the largest block
-    comes first."""
+    comes first, and its own ERRORLEVEL must be 0, or the block is not the
+    one asked for."""
     lines = ["C:", "CD \\BBS"]
     for name, tag, size, verdict in [("KORVANEX.EXE", "K", needs["K"], "RAN"),
                                      ("KORVANEX.EXE", "K", needs["K"] - 1, "LESS"),
                                      ("FLOOR.COM", "F", needs["F"], "RAN")]:
-        lines += ["DEL NEWS.ANS", "DEL NEWS.ASC", f"D:\\LEAVE.COM {size}", f"D:\\{name} >NUL",
+        lines += ["DEL NEWS.ANS", "DEL NEWS.ASC", dos_runner.Program(f"D:\\LEAVE.COM {size}"),
+                  f"D:\\{name} >NUL",
                   "IF NOT ERRORLEVEL 1 IF EXIST NEWS.ANS IF EXIST NEWS.ASC"
                   f" ECHO {tag} {verdict}>>D:\\MEMORY.TXT"]
     return lines
