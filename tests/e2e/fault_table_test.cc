@@ -20,7 +20,6 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -32,6 +31,7 @@
 #include "case_name.h"
 #include "expected_output.h"
 #include "expected_stamp.h"
+#include "file_differences.h"
 #include "golden_bulletins.h"
 #include "korvanex_process.h"
 #include "machine_under_test.h"
@@ -1069,35 +1069,14 @@ Files with_bulletins(const Files& expected, const std::string& stamp) {
   return files;
 }
 
-// What differs between the files found and those expected, by name; empty
-// when they are the same. Sizes instead of contents: some are a megabyte.
-std::string differences(const Files& found, const Files& expected) {
-  std::ostringstream text;
-  for (const auto& [name, bytes] : expected) {
-    const auto it = found.find(name);
-    if (it == found.end()) {
-      text << "missing: " << name.substr(0, 40) << "\n";
-    } else if (it->second != bytes) {
-      text << "differs: " << name.substr(0, 40) << " (" << it->second.size()
-           << " bytes, expected " << bytes.size() << ")\n";
-    }
-  }
-  for (const auto& [name, bytes] : found) {
-    if (!expected.contains(name)) text << "unexpected: " << name.substr(0, 40) << "\n";
-  }
-  return text.str();
-}
-
 // Checks the files after the run against the expected ones, for some stamp
 // of a moment between `before` and `after`.
 void expect_files(const Files& found, const Files& expected, std::time_t before,
                   std::time_t after) {
   for (std::time_t t = earliest_stamp_time(before); t <= latest_stamp_time(after); ++t) {
-    if (differences(found, with_bulletins(expected, expected_stamp(t))).empty()) {
-      return;
-    }
+    if (found == with_bulletins(expected, expected_stamp(t))) return;
   }
-  ADD_FAILURE() << differences(found, with_bulletins(expected, expected_stamp(after)))
+  ADD_FAILURE() << file_differences(found, with_bulletins(expected, expected_stamp(after)))
                 << "for every stamp from \"" << expected_stamp(earliest_stamp_time(before))
                 << "\" to \"" << expected_stamp(latest_stamp_time(after)) << "\"";
 }

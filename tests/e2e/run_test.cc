@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_output.h"
+#include "file_differences.h"
 #include "golden_bulletins.h"
 #include "korvanex_process.h"
 
@@ -73,7 +74,7 @@ void expect_bulletins_written(const std::string& cfg, const std::string& color,
   ASSERT_EQ(files.count(ascii_file), 1U) << "no ASCII bulletin " << ascii_file;
   const std::string stamp = stamp_in_ascii_bulletin(files.at(ascii_file));
   expect_stamp_between(stamp, run.before, run.after);
-  EXPECT_EQ(files, expected_files(cfg, created_name(color), ascii_file, stamp));
+  EXPECT_TRUE(same_files(files, expected_files(cfg, created_name(color), ascii_file, stamp)));
 }
 
 // The bulletin paths a first run is answered with, and the files they give.
@@ -123,7 +124,7 @@ TEST(FirstRun, AsksTwiceWritesTheConfigurationAndBothBulletins) {
   ASSERT_EQ(files.count(paths.ascii_file), 1U);
   const std::string stamp = stamp_in_ascii_bulletin(files.at(paths.ascii_file));
   expect_stamp_between(stamp, run.before, run.after);
-  EXPECT_EQ(files, expected_files(cfg, paths.color_file, paths.ascii_file, stamp));
+  EXPECT_TRUE(same_files(files, expected_files(cfg, paths.color_file, paths.ascii_file, stamp)));
 
   // The second run asks nothing and leaves the configuration as it was.
   const TimedRun second = timed_run(dir, options);
@@ -289,7 +290,7 @@ TEST(ReadingTheConfiguration, TakesTheStartOfAByteOrderMarkAsThePath) {
     if (c.ascii) {
       EXPECT_EQ(run.result.status, 0);
       EXPECT_EQ(run.result.out, kSuccessOutput);
-      EXPECT_EQ(files, expected_files(c.cfg, color_file, ascii_file, stamp));
+      EXPECT_TRUE(same_files(files, expected_files(c.cfg, color_file, ascii_file, stamp)));
     } else {
       // The file has no second line: the color bulletin is written, then
       // the empty ASCII path is reported.
@@ -298,7 +299,7 @@ TEST(ReadingTheConfiguration, TakesTheStartOfAByteOrderMarkAsThePath) {
       const std::map<std::string, std::string> expected{
           {"KORVANEX.CFG", c.cfg},
           {color_file, golden_with_stamp(GOLDEN_COLOR_BULLETIN, stamp)}};
-      EXPECT_EQ(files, expected);
+      EXPECT_TRUE(same_files(files, expected));
     }
   }
 }
@@ -422,7 +423,7 @@ TEST(Bulletins, ReplaceWhatWasThereBefore) {
   const auto files = dir.files();
   const std::string stamp = stamp_in_ascii_bulletin(files.at("news.asc"));
   expect_stamp_between(stamp, run.before, run.after);
-  EXPECT_EQ(files, expected_files(cfg, "news.ans", "news.asc", stamp));
+  EXPECT_TRUE(same_files(files, expected_files(cfg, "news.ans", "news.asc", stamp)));
 }
 
 TEST(Bulletins, BothPathsNamingOneFileLeaveTheAsciiBulletin) {
@@ -437,7 +438,8 @@ TEST(Bulletins, BothPathsNamingOneFileLeaveTheAsciiBulletin) {
   const std::string file = created_name("news.txt");
   const std::string stamp = stamp_in_ascii_bulletin(files.at(file));
   expect_stamp_between(stamp, run.before, run.after);
-  EXPECT_EQ(files.at(file), golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp));
+  EXPECT_EQ(bytes_difference(files.at(file), golden_with_stamp(GOLDEN_ASCII_BULLETIN, stamp)), "")
+      << file;
 }
 
 // Sets the umask for as long as it lives; a run started meanwhile inherits
