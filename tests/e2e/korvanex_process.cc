@@ -23,6 +23,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,87 @@ std::vector<char*> null_terminated(const std::vector<std::string>& words) {
   return pointers;
 }
 
+// The steps the child takes between fork and exec, each of which it names
+// to the harness when it fails: then the program never started.
+enum class StartStep : unsigned char {
+  kGroup,
+  kDirectory,
+  kMemoryLimit,
+  kFileSizeLimit,
+  kInput,
+  kOutput,
+  kExecute,
+};
+
+// What the child sends the harness when a step fails, through a pipe that
+// a successful exec closes.
+struct StartFailure {
+  StartStep step;
+  int error;
+};
+
+// Sends the harness which step failed and why, and ends the child. Only
+// async-signal-safe calls.
+[[noreturn]] void fail_start(int report_fd, StartStep step) {
+  const StartFailure failure{step, errno};
+  [[maybe_unused]] const ssize_t sent = write(report_fd, &failure, sizeof failure);
+  _exit(127);
+}
+
+// The step the child reported failing on `report_fd`, in words naming
+// what it could not do, or "" when it reported nothing: exec closed the
+// pipe.
+std::string start_failure_from(int report_fd, const std::string& command,
+                               const std::string& dir, const RunOptions& options) {
+  StartFailure failure{};
+  ssize_t got = 0;
+  while ((got = read(report_fd, &failure, sizeof failure)) < 0 && errno == EINTR) {
+  }
+  if (got != static_cast<ssize_t>(sizeof failure)) return "";
+  std::string what;
+  switch (failure.step) {
+    case StartStep::kGroup: what = "cannot make its process group"; break;
+    case StartStep::kDirectory: what = "cannot enter " + dir; break;
+    case StartStep::kMemoryLimit: what = "cannot set its memory limit"; break;
+    case StartStep::kFileSizeLimit: what = "cannot set its file-size limit"; break;
+    case StartStep::kInput:
+      what = "cannot open " + options.input_file.value_or("") + " as its standard input";
+      break;
+    case StartStep::kOutput:
+      what = "cannot open " + options.output_file.value_or("") + " as its standard output";
+      break;
+    case StartStep::kExecute: what = "cannot execute " + command; break;
+  }
+  return what + ": " + std::strerror(failure.error);
+}
+
+// What a runner writes to standard error when it cannot start the program
+// at all. Wine's loader names the program it failed to open or start, or
+// what of Wine itself it could not load or reach (its server, its prefix);
+// when it cannot load the program as an image it falls back to start.exe,
+// which then says "Application could not be started, ..." and
+// "ShellExecuteEx failed: " with the reason.
+constexpr std::string_view kRunnerStartFailures[] = {
+    "Application could not be started",
+    "wine: failed to open ",
+    "wine: failed to start ",
+    "wine: failed to load start.exe",
+    "wine: failed to create main module",
+    "wine: could not load ",
+    "wine: could not exec",
+    "wine: for some mysterious reason, the wine server",
+    "wine: a wine server seems to be running, but I cannot connect to it",
+    "is not owned by you",
+    "-bit installation, it cannot",
+};
+
+// `words` joined by spaces.
+std::string joined_words(const std::vector<std::string>& words) {
+  std::string text;
+  for (const auto& word : words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
 // Waits for the child `pid` to end, up to `deadline`: true with its wait
 // status once it has, false when the deadline came first. A descriptor for
 // the process tells when it ends; where the system has none, the child is
@@ -204,6 +286,22 @@ bool wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline, int& 
 }  // namespace
 
 bool running_as_root() { return geteuid() == 0; }
+
+std::string runner_start_failure(const std::string& err) {
+  std::size_t at = std::string::npos;
+  for (const std::string_view words : kRunnerStartFailures) at = std::min(at, err.find(words));
+  if (at == std::string::npos) return "";
+  // From the start of that line to the end, each run of line ends a space.
+  const std::size_t line = err.rfind('\n', at);
+  std::string text;
+  for (const char c : err.substr(line == std::string::npos ? 0 : line + 1)) {
+    const bool line_end = c == '\r' || c == '\n';
+    if (!line_end) text += c;
+    else if (!text.empty() && text.back() != ' ') text += ' ';
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
 
 std::string created_name(const std::string& name) {
   // A name DOS cannot hold (a space or a control character in it) is never
@@ -390,14 +488,17 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
       options.memory_limit_mb + (running_under_qemu() ? kQemuCodeBufferMb : 0);
   const rlim_t limit_bytes = static_cast<rlim_t>(limit_mb) << 20U;
   const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
+  // The child's report of a step that failed before exec; exec closes it.
+  std::array<int, 2> report_fds{-1, -1};
+  if (pipe2(report_fds.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     // A group of its own, so that a run past its time limit is killed with
     // whatever it started (Wine's and qemu's own processes).
-    if (setpgid(0, 0) != 0) _exit(126);
-    if (chdir(work_dir) != 0) _exit(126);
+    if (setpgid(0, 0) != 0) fail_start(report_fds[1], StartStep::kGroup);
+    if (chdir(work_dir) != 0) fail_start(report_fds[1], StartStep::kDirectory);
     // SIGPIPE as a shell leaves it, whatever this runner does with it.
     (void)std::signal(SIGPIPE, SIG_DFL);
     sigset_t pipe_signal;
@@ -407,7 +508,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     if (limit == MemoryLimit::kAddressSpace || limit == MemoryLimit::kDataSegment) {
       const rlimit bound{limit_bytes, limit_bytes};
       if (setrlimit(limit == MemoryLimit::kAddressSpace ? RLIMIT_AS : RLIMIT_DATA, &bound) != 0) {
-        _exit(124);
+        fail_start(report_fds[1], StartStep::kMemoryLimit);
       }
     }
     if (limit_file_size || options.file_size_limit_bytes != 0) {
@@ -415,23 +516,25 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
       (void)std::signal(SIGXFSZ, SIG_IGN);
       const auto bytes = static_cast<rlim_t>(options.file_size_limit_bytes);
       const rlimit bound{bytes, bytes};
-      if (limit_file_size && setrlimit(RLIMIT_FSIZE, &bound) != 0) _exit(124);
+      if (limit_file_size && setrlimit(RLIMIT_FSIZE, &bound) != 0) {
+        fail_start(report_fds[1], StartStep::kFileSizeLimit);
+      }
     }
     if (input_path != nullptr) {
       const int fd = open(input_path, O_RDONLY);
-      if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(125);
+      if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) fail_start(report_fds[1], StartStep::kInput);
     } else if (in_fd >= 0) {
       dup2(in_fd, STDIN_FILENO);
     } else {
       close(STDIN_FILENO);
     }
     if (options.output_closed_pipe) {
-      if (dup2(pipe_fds[1], STDOUT_FILENO) < 0) _exit(125);
+      if (dup2(pipe_fds[1], STDOUT_FILENO) < 0) fail_start(report_fds[1], StartStep::kOutput);
     } else if (output_closed) {
       close(STDOUT_FILENO);
     } else if (output_path != nullptr) {
       const int fd = open(output_path, O_WRONLY);
-      if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(125);
+      if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) fail_start(report_fds[1], StartStep::kOutput);
     } else {
       dup2(out_fd, STDOUT_FILENO);
     }
@@ -442,11 +545,12 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
       dup2(err_fd, STDERR_FILENO);
     }
     execve(command.c_str(), args.data(), envp.data());
-    _exit(127);
+    fail_start(report_fds[1], StartStep::kExecute);
   }
   // Set from both sides, so the group exists whichever runs first.
   (void)setpgid(pid, pid);
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);
+  close(report_fds[1]);
   RunResult result;
   int wait_status = 0;
   if (!wait_until(pid, deadline, wait_status)) {
@@ -455,9 +559,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
     }
     result.timed_out = true;
-    std::string words;
-    for (const auto& word : argv) words += (words.empty() ? "" : " ") + word;
-    ADD_FAILURE() << "the run of " << words << " in " << dir
+    ADD_FAILURE() << "the run of " << joined_words(argv) << " in " << dir
                   << " timed out: it did not end within "
                   << std::chrono::duration<double>(options.time_limit).count()
                   << " s and was killed with its process group";
@@ -468,6 +570,17 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   if (console_fd >= 0) {
     result.console = read_available(console_fd);
     close(console_fd);
+  }
+  result.not_started = start_failure_from(report_fds[0], command, dir.string(), options);
+  close(report_fds[0]);
+  if (result.not_started.empty() && !result.timed_out) {
+    if (const std::string words = runner_start_failure(result.err); !words.empty()) {
+      result.not_started = "its runner says \"" + words + "\"";
+    }
+  }
+  if (!result.not_started.empty()) {
+    ADD_FAILURE() << "the run of " << joined_words(argv) << " in " << dir
+                  << " did not start: " << result.not_started;
   }
   if (machine().system == System::kDos) result.out = from_dos_text(result.out);
   if (in_fd >= 0) close(in_fd);

@@ -29,6 +29,9 @@ struct RunResult {
   // What reached the terminal of RunOptions::console, when it had one.
   std::string console;
   bool timed_out = false;  // it was killed at its time limit
+  // Why the program never started, "" when it did: the harness could not
+  // start the run, or the runner said it could not start the program.
+  std::string not_started;
 };
 
 // How to start it.
@@ -101,6 +104,13 @@ std::time_t latest_stamp_time(std::time_t after);
 // `before` and ended at `after` (by this process's clock).
 void expect_stamp_between(const std::string& stamp, std::time_t before, std::time_t after);
 
+// What a run's runner says in its standard error `err` when it could not
+// start the program at all (Wine's loader, or the start.exe it falls back
+// to when it cannot load the program): from the line that says so to the
+// end, each line end a space; "" when it says nothing of the kind.
+// korvanex itself writes nothing to standard error.
+std::string runner_start_failure(const std::string& err);
+
 // The korvanex program the runs start: the one built beside the tests, or
 // $KORVANEX_BIN, as an absolute path.
 std::string korvanex_program();
@@ -114,7 +124,8 @@ std::string own_program_path();
 // up to options.time_limit. The program is korvanex_program();
 // $KORVANEX_RUNNER (for instance "wine") is put in front of
 // it when set. A run past its time limit is killed, group and all, and adds
-// a failure to the calling test.
+// a failure to the calling test; so does a run that never started, saying
+// why (RunResult::not_started).
 RunResult run_korvanex(const std::filesystem::path& dir,
                        const RunOptions& options = {});
 

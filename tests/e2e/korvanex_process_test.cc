@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Korvanex authors
 // SPDX-License-Identifier: MIT
-// The harness that starts korvanex for the end-to-end tests, checked on a
-// stand-in: a run that never ends fails its test at its time limit instead
-// of holding up the whole suite.
+// The harness that starts korvanex for the end-to-end tests, checked on
+// stand-ins: a run that never ends fails its test at its time limit instead
+// of holding up the whole suite, and a run that never started fails it
+// saying so.
 
 #include <poll.h>
 #include <sys/syscall.h>
@@ -50,6 +51,78 @@ TEST(RunKorvanex, KillsARunPastItsTimeLimitWithItsProcessGroup) {
   ASSERT_FALSE(sleeper.empty()) << "the stand-in did not start its own process";
   EXPECT_TRUE(ends_within(static_cast<pid_t>(std::stol(sleeper)), std::chrono::seconds(10)))
       << "the stand-in's own process " << sleeper << " outlived the run";
+}
+
+// A run the harness cannot start, or whose runner says it could not start
+// the program, fails its test saying so, and why, whatever it left.
+TEST(RunKorvanex, SaysARunThatNeverStartedDidNotStart) {
+  ScratchDir dir;
+  RunOptions options;
+  options.stand_in = {"/nonexistent/korvanex-stand-in"};
+  RunResult result;
+  EXPECT_NONFATAL_FAILURE(
+      result = run_korvanex(dir.path(), options),
+      "did not start: cannot execute /nonexistent/korvanex-stand-in: No such file or directory");
+  EXPECT_EQ(result.not_started,
+            "cannot execute /nonexistent/korvanex-stand-in: No such file or directory");
+
+  options.stand_in = {"true"};
+  EXPECT_NONFATAL_FAILURE(
+      result = run_korvanex(dir.path() / "gone", options),
+      "did not start: cannot enter " + (dir.path() / "gone").string() +
+          ": No such file or directory");
+
+  options.input_file = (dir.path() / "no-input").string();
+  EXPECT_NONFATAL_FAILURE(result = run_korvanex(dir.path(), options),
+                          "did not start: cannot open " + dir.file("no-input") +
+                              " as its standard input: No such file or directory");
+
+  // Wine's words when it falls back to start.exe, which cannot start the
+  // program either; the stand-in ends with a status as korvanex might.
+  options = {};
+  options.stand_in = {"sh", "-c",
+                      "printf 'Application could not be started, or no application associated "
+                      "with the specified file.\r\nShellExecuteEx failed: Internal "
+                      "error.\r\n\r\n' >&2; exit 1"};
+  EXPECT_NONFATAL_FAILURE(
+      result = run_korvanex(dir.path(), options),
+      "did not start: its runner says \"Application could not be started, or no application "
+      "associated with the specified file. ShellExecuteEx failed: Internal error.\"");
+  EXPECT_EQ(result.status, 1);
+
+  // A run that started says nothing of the kind.
+  options.stand_in = {"sh", "-c", "echo 'fixme:ntdll:NtQuerySystemInformation' >&2; exit 1"};
+  result = run_korvanex(dir.path(), options);
+  EXPECT_EQ(result.not_started, "");
+  EXPECT_EQ(result.status, 1);
+}
+
+// The runners' words for a program they could not start, and the notes
+// that are not that, each as a runner writes it to standard error.
+TEST(RunKorvanex, KnowsTheRunnersWordsForAProgramTheyCouldNotStart) {
+  struct Case {
+    std::string err;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"wine: failed to open \"/tmp/x/korvanex.exe\": c0000135\n",
+       "wine: failed to open \"/tmp/x/korvanex.exe\": c0000135"},
+      {"wine: created the configuration directory '/root/.wine'\n"
+       "wine: could not load kernel32.dll, status c0000135\n",
+       "wine: could not load kernel32.dll, status c0000135"},
+      {"wine: '/tmp/p' is not owned by you\n", "wine: '/tmp/p' is not owned by you"},
+      {"wine: '/tmp/p' is a 32-bit installation, it cannot support 64-bit applications.\n",
+       "wine: '/tmp/p' is a 32-bit installation, it cannot support 64-bit applications."},
+      {"", ""},
+      {"wine: created the configuration directory '/root/.wine'\n", ""},
+      {"wine: could not open working directory L\"unix\\tmp\\\", starting in the Windows "
+       "directory.\n",
+       ""},
+      {"wine: Unhandled page fault on read access to 0000000000000000 at address "
+       "0000000140001234\n",
+       ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(runner_start_failure(c.err), c.failure) << c.err;
 }
 
 }  // namespace
