@@ -1170,9 +1170,9 @@ void run_case(const FaultCase& c) {
     if (!place) return;
     options.wrapper = strace(traces.file("failing-run"), inject_option(*place, c.inject->error));
   }
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = clock_before_run();
   const RunResult result = run_korvanex(dir, options);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = clock_after_run();
   if (place) expect_injected_at(traces.file("failing-run"), *place);
   // Read after the run, which makes the prefix when it is not there yet.
   if (machine().system == System::kWindows) {

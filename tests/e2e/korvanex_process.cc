@@ -589,20 +589,31 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   return result;
 }
 
-// How far Wine's clock was seen off this process's, in seconds, with room.
-constexpr std::time_t kWineClockSkew = 5;
+std::time_t clock_before_run() {
+  timespec now{};
+  (void)clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now.tv_sec;
+}
+
+std::time_t clock_after_run() {
+  timespec now{};
+  (void)clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
 
 std::time_t earliest_stamp_time(std::time_t before) {
-  return before - (machine().system == System::kWindows ? kWineClockSkew : 1);
+  return before - (machine().system == System::kDos ? 1 : 0);
 }
 
-std::time_t latest_stamp_time(std::time_t after) {
-  return after + (machine().system == System::kWindows ? kWineClockSkew : 0);
-}
+std::time_t latest_stamp_time(std::time_t after) { return after; }
 
 void expect_stamp_between(const std::string& stamp, std::time_t before, std::time_t after) {
-  for (std::time_t t = earliest_stamp_time(before); t <= latest_stamp_time(after); ++t) {
+  const std::time_t first = earliest_stamp_time(before);
+  const std::time_t last = latest_stamp_time(after);
+  for (std::time_t t = first; t <= last; ++t) {
     if (expected_stamp(t) == stamp) return;
   }
-  ADD_FAILURE() << "stamp \"" << stamp << "\" is not the time of the run";
+  ADD_FAILURE() << "stamp \"" << stamp << "\" is not the time of the run: it is none of the "
+                << "stamps from \"" << expected_stamp(first) << "\" to \""
+                << expected_stamp(last) << "\"";
 }

@@ -87,21 +87,31 @@ struct RunOptions {
   bool console = false;
 };
 
-// The earliest time a run that started at `before` (by this process's
-// clock) may show in its stamp: the second before too, since a clock read
-// through a coarse source may lag this process's by a tick just after a
-// second begins; under Wine, which korvanex.exe reads it through, five
-// seconds before, since Wine's clock was seen more than two seconds off
-// this process's, 32-bit and 64-bit alike.
+// This machine's clock in whole seconds just before a run starts: no later
+// than any clock of this machine can show from then on. It is the coarse
+// clock, which lags the precise one by up to a tick (std::time(), and
+// korvanex's own clock on Linux, read it too).
+std::time_t clock_before_run();
+
+// This machine's clock in whole seconds just after a run has ended: no
+// earlier than any clock of this machine showed until then. It is the
+// precise clock, which Wine serves korvanex.exe's clock from.
+std::time_t clock_after_run();
+
+// The earliest time a run that started at `before` (clock_before_run) may
+// show in its stamp: `before` itself, for a program that reads this
+// machine's clock (natively, under qemu and under Wine); under DOS, whose
+// machines keep a clock of their own, set from this machine's in whole
+// seconds and counted on in DOS's ticks, the second before too.
 std::time_t earliest_stamp_time(std::time_t before);
 
-// The latest time a run that ended at `after` (by this process's clock) may
-// show in its stamp: `after` itself, and under Wine, whose clock was seen
-// off this process's either way, five seconds after.
+// The latest time a run that ended at `after` (clock_after_run) may show in
+// its stamp: `after` itself.
 std::time_t latest_stamp_time(std::time_t after);
 
 // Checks that `stamp` is the local time of a moment of a run that started at
-// `before` and ended at `after` (by this process's clock).
+// `before` and ended at `after`; a stamp outside is reported with the first
+// and last stamp of the window tried.
 void expect_stamp_between(const std::string& stamp, std::time_t before, std::time_t after);
 
 // What a run's runner says in its standard error `err` when it could not

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 // The harness that starts korvanex for the end-to-end tests, checked on
 // stand-ins: a run that never ends fails its test at its time limit instead
-// of holding up the whole suite, and a run that never started fails it
-// saying so.
+// of holding up the whole suite, and a run that never started, or a stamp
+// outside the run, fails it saying what was found.
 
 #include <poll.h>
 #include <sys/syscall.h>
@@ -11,6 +11,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest-spi.h>
@@ -123,6 +126,76 @@ TEST(RunKorvanex, KnowsTheRunnersWordsForAProgramTheyCouldNotStart) {
        ""},
   };
   for (const auto& c : cases) EXPECT_EQ(runner_start_failure(c.err), c.failure) << c.err;
+}
+
+// TZ set for as long as it lives, and given back as it was.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    if (const char* given = std::getenv("TZ")) saved_ = given;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~TimeZone() {
+    if (saved_) {
+      setenv("TZ", saved_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  TimeZone(const TimeZone&) = delete;
+  TimeZone& operator=(const TimeZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// A stamp outside the run is reported with the window tried: the seconds of
+// the run itself, and under DOS, whose machines keep their own clock, the
+// second before too.
+TEST(StampWindow, NamesTheStampFoundAndTheWindowTried) {
+  const TimeZone utc("UTC0");
+  const std::time_t before = 1799089438;  // Mon Jan 04 19:03:58 2027 UTC
+  const std::time_t after = before + 1;
+  const bool dos = machine().system == System::kDos;
+  EXPECT_NONFATAL_FAILURE(
+      expect_stamp_between("Mon Jan 04 19:04:00 2027", before, after),
+      std::string("stamp \"Mon Jan 04 19:04:00 2027\" is not the time of the run: it is none "
+                  "of the stamps from \"") +
+          (dos ? "Mon Jan 04 19:03:57 2027" : "Mon Jan 04 19:03:58 2027") +
+          "\" to \"Mon Jan 04 19:03:59 2027\"");
+  EXPECT_NONFATAL_FAILURE(expect_stamp_between("Mon Jan 04 19:03:56 2027", before, after),
+                          "stamp \"Mon Jan 04 19:03:56 2027\" is not the time of the run");
+  expect_stamp_between("Mon Jan 04 19:03:58 2027", before, after);
+  expect_stamp_between("Mon Jan 04 19:03:59 2027", before, after);
+  if (!dos) {
+    EXPECT_NONFATAL_FAILURE(expect_stamp_between("Mon Jan 04 19:03:57 2027", before, after),
+                            "is not the time of the run");
+  } else {
+    expect_stamp_between("Mon Jan 04 19:03:57 2027", before, after);
+  }
+}
+
+// The clocks a run is timed by, read around the clocks a program may read
+// (the C library's time(), as korvanex on Linux, and the precise clock, as
+// Wine) while a second begins: the one before never shows a later second
+// than either, nor the one after an earlier. The precise clock begins a
+// second up to a tick before the coarse one, so the readings go on until
+// the coarse clock has begun one.
+TEST(StampWindow, BracketsEveryClockAProgramMayReadAsASecondBegins) {
+  const std::time_t start = clock_before_run();
+  for (long i = 0; clock_before_run() == start; ++i) {
+    const std::time_t before = clock_before_run();
+    const std::time_t coarse = std::time(nullptr);
+    timespec precise{};
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &precise), 0);
+    const std::time_t after = clock_after_run();
+    ASSERT_LE(before, coarse) << "reading " << i;
+    ASSERT_LE(before, precise.tv_sec) << "reading " << i;
+    ASSERT_LE(coarse, after) << "reading " << i;
+    ASSERT_LE(precise.tv_sec, after) << "reading " << i;
+  }
 }
 
 }  // namespace

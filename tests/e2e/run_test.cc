@@ -39,9 +39,9 @@ struct TimedRun {
 
 TimedRun timed_run(const ScratchDir& dir, const RunOptions& options = {}) {
   TimedRun run{};
-  run.before = std::time(nullptr);
+  run.before = clock_before_run();
   run.result = run_korvanex(dir.path(), options);
-  run.after = std::time(nullptr);
+  run.after = clock_after_run();
   return run;
 }
 
