@@ -11,15 +11,14 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "korvanex_process.h"
+#include "time_zone.h"
 
 namespace {
 
@@ -127,29 +126,6 @@ TEST(RunKorvanex, KnowsTheRunnersWordsForAProgramTheyCouldNotStart) {
   };
   for (const auto& c : cases) EXPECT_EQ(runner_start_failure(c.err), c.failure) << c.err;
 }
-
-// TZ set for as long as it lives, and given back as it was.
-class TimeZone {
- public:
-  explicit TimeZone(const char* zone) {
-    if (const char* given = std::getenv("TZ")) saved_ = given;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~TimeZone() {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  TimeZone(const TimeZone&) = delete;
-  TimeZone& operator=(const TimeZone&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
 
 // A stamp outside the run is reported with the window tried: the seconds of
 // the run itself, and under DOS, whose machines keep their own clock, the

@@ -4,7 +4,6 @@
 #include "bulletins/stamp.h"
 
 #include <climits>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -15,33 +14,9 @@
 #include "expected_stamp.h"
 #include "golden_bulletins.h"
 #include "golden_layout.h"
+#include "time_zone.h"
 
 namespace {
-
-// Sets the time zone for one test and restores the previous one after it.
-class TimeZone {
- public:
-  explicit TimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    had_ = std::getenv("TZ") != nullptr;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~TimeZone() {
-    if (had_) {
-      setenv("TZ", saved_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  TimeZone(const TimeZone&) = delete;
-  TimeZone& operator=(const TimeZone&) = delete;
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
 
 struct CalendarCase {
   std::time_t bintime;
