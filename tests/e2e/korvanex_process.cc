@@ -287,14 +287,14 @@ bool wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline, int& 
 
 bool running_as_root() { return geteuid() == 0; }
 
-std::string runner_start_failure(const std::string& err) {
+std::string runner_start_failure(const std::string& output) {
   std::size_t at = std::string::npos;
-  for (const std::string_view words : kRunnerStartFailures) at = std::min(at, err.find(words));
+  for (const std::string_view words : kRunnerStartFailures) at = std::min(at, output.find(words));
   if (at == std::string::npos) return "";
   // From the start of that line to the end, each run of line ends a space.
-  const std::size_t line = err.rfind('\n', at);
+  const std::size_t line = output.rfind('\n', at);
   std::string text;
-  for (const char c : err.substr(line == std::string::npos ? 0 : line + 1)) {
+  for (const char c : output.substr(line == std::string::npos ? 0 : line + 1)) {
     const bool line_end = c == '\r' || c == '\n';
     if (!line_end) text += c;
     else if (!text.empty() && text.back() != ' ') text += ' ';
@@ -574,8 +574,11 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   result.not_started = start_failure_from(report_fds[0], command, dir.string(), options);
   close(report_fds[0]);
   if (result.not_started.empty() && !result.timed_out) {
-    if (const std::string words = runner_start_failure(result.err); !words.empty()) {
-      result.not_started = "its runner says \"" + words + "\"";
+    for (const std::string* output : {&result.err, &result.out}) {
+      if (const std::string words = runner_start_failure(*output); !words.empty()) {
+        result.not_started = "its runner says \"" + words + "\"";
+        break;
+      }
     }
   }
   if (!result.not_started.empty()) {

@@ -114,12 +114,13 @@ std::time_t latest_stamp_time(std::time_t after);
 // and last stamp of the window tried.
 void expect_stamp_between(const std::string& stamp, std::time_t before, std::time_t after);
 
-// What a run's runner says in its standard error `err` when it could not
-// start the program at all (Wine's loader, or the start.exe it falls back
-// to when it cannot load the program): from the line that says so to the
-// end, each line end a space; "" when it says nothing of the kind.
-// korvanex itself writes nothing to standard error.
-std::string runner_start_failure(const std::string& err);
+// What a run's runner says in `output`, the run's standard error or
+// output, when it could not start the program at all (Wine's loader on
+// standard error, or on standard output the start.exe it falls back to
+// when it cannot load the program): from the line that says so to the
+// end, each line end a space; "" when it says nothing of the kind. The
+// words are the runner's, never korvanex's.
+std::string runner_start_failure(const std::string& output);
 
 // The korvanex program the runs start: the one built beside the tests, or
 // $KORVANEX_BIN, as an absolute path.

@@ -79,18 +79,26 @@ TEST(RunKorvanex, SaysARunThatNeverStartedDidNotStart) {
                           "did not start: cannot open " + dir.file("no-input") +
                               " as its standard input: No such file or directory");
 
-  // Wine's words when it falls back to start.exe, which cannot start the
-  // program either; the stand-in ends with a status as korvanex might.
+  // Wine's words, as a run under 64-bit Wine wrote them to standard output
+  // when its loader fell back to start.exe, which could not start the
+  // program either; the stand-in ends with start.exe's status.
   options = {};
   options.stand_in = {"sh", "-c",
                       "printf 'Application could not be started, or no application associated "
-                      "with the specified file.\r\nShellExecuteEx failed: Internal "
-                      "error.\r\n\r\n' >&2; exit 1"};
+                      "with the specified file.\nShellExecuteEx failed: Internal "
+                      "error.\r\n\n'; exit 1"};
   EXPECT_NONFATAL_FAILURE(
       result = run_korvanex(dir.path(), options),
       "did not start: its runner says \"Application could not be started, or no application "
       "associated with the specified file. ShellExecuteEx failed: Internal error.\"");
   EXPECT_EQ(result.status, 1);
+
+  // Wine's loader, on standard error.
+  options.stand_in = {"sh", "-c",
+                      "echo 'wine: failed to open \"/tmp/x/korvanex.exe\": c0000135' >&2; exit 1"};
+  EXPECT_NONFATAL_FAILURE(result = run_korvanex(dir.path(), options),
+                          "did not start: its runner says \"wine: failed to open "
+                          "\"/tmp/x/korvanex.exe\": c0000135\"");
 
   // A run that started says nothing of the kind.
   options.stand_in = {"sh", "-c", "echo 'fixme:ntdll:NtQuerySystemInformation' >&2; exit 1"};
