@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_stamp.h"
+#include "report_text.h"
 
 namespace fs = std::filesystem;
 
@@ -583,7 +584,8 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
   }
   if (!result.not_started.empty()) {
     ADD_FAILURE() << "the run of " << joined_words(argv) << " in " << dir
-                  << " did not start: " << result.not_started;
+                  << " did not start: " << result.not_started
+                  << "; its standard error: " << shortened(result.err);
   }
   if (machine().system == System::kDos) result.out = from_dos_text(result.out);
   if (in_fd >= 0) close(in_fd);

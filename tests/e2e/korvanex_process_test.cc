@@ -96,9 +96,12 @@ TEST(RunKorvanex, SaysARunThatNeverStartedDidNotStart) {
   // Wine's loader, on standard error.
   options.stand_in = {"sh", "-c",
                       "echo 'wine: failed to open \"/tmp/x/korvanex.exe\": c0000135' >&2; exit 1"};
-  EXPECT_NONFATAL_FAILURE(result = run_korvanex(dir.path(), options),
-                          "did not start: its runner says \"wine: failed to open "
-                          "\"/tmp/x/korvanex.exe\": c0000135\"");
+  // The report gives the runner's standard error whole, which says more
+  // when Wine is asked for its own messages.
+  EXPECT_NONFATAL_FAILURE(
+      result = run_korvanex(dir.path(), options),
+      R"(did not start: its runner says "wine: failed to open "/tmp/x/korvanex.exe": c0000135"; )"
+      R"(its standard error: "wine: failed to open \"/tmp/x/korvanex.exe\": c0000135\n")");
 
   // A run that started says nothing of the kind.
   options.stand_in = {"sh", "-c", "echo 'fixme:ntdll:NtQuerySystemInformation' >&2; exit 1"};
