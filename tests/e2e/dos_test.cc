@@ -185,9 +185,9 @@ TEST_P(DosPaths, EndInTheRightFilesAndOneClearMessage) {
   ScratchDir dir;
   dir.write("KORVANEX.CFG", c.cfg);
   for (const auto& name : c.dirs) std::filesystem::create_directory(dir.path() / name);
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = clock_before_run();
   const RunResult result = run_korvanex(dir.path());
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = clock_after_run();
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, "");
@@ -252,9 +252,9 @@ TEST_P(DosOwnProgram, IsRefusedBeforeAnythingIsWritten) {
   const std::string cfg = c.which == "color" ? path + "\r\nNEWS.ASC" : "NEWS.ANS\r\n" + path;
   ScratchDir dir;
   dir.write("KORVANEX.CFG", cfg);
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = clock_before_run();
   const RunResult result = run_korvanex(dir.path());
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = clock_after_run();
   EXPECT_EQ(result.status, c.itself ? 1 : 0);
   EXPECT_EQ(result.out, c.itself ? program_itself_error(c.which, path) : kSuccessOutput);
   EXPECT_EQ(result.err, "");
@@ -316,9 +316,9 @@ TEST(DosFullDisk, FailsTheBulletinThatDoesNotFitWithDosReason) {
   dir.write("KORVANEX.CFG", cfg);
   RunOptions options;
   options.env = {"KORVANEX_DOS_FLOPPY=" + image};
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = clock_before_run();
   const RunResult result = run_korvanex(dir.path(), options);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = clock_after_run();
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "Error writing " + drive + "\\NEWS.ANS: Insufficient disk space\n");
   EXPECT_EQ(result.err, "");
@@ -349,9 +349,9 @@ TEST(DosConsole, FirstRunTakesTheAnswersTypedAtTheKeyboard) {
   // ~ is the Enter key; the keyboard's buffer holds 15 keys.
   options.env = {"KORVANEX_DOS_INPUT=console",
                  "KORVANEX_DOS_FIRST=" + keys + " A.ANS~A.ASC~"};
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = clock_before_run();
   const RunResult result = run_korvanex(dir.path(), options);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = clock_after_run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kPrompts + kSuccessOutput);
   EXPECT_EQ(result.err, "");
@@ -510,9 +510,9 @@ TEST_P(DosFaults, EndTheRunAsDosWould) {
   options.input = c.input;
   options.env = {"KORVANEX_DOS_FIRST=" + injector + " " + c.fault};
   if (!c.before.empty()) options.env.push_back("KORVANEX_DOS_BEFORE=" + c.before);
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = clock_before_run();
   const RunResult result = run_korvanex(dir.path(), options);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = clock_after_run();
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, "");
@@ -684,9 +684,9 @@ TEST(DosMemory, RunsWith40KiBFreeAndIsNotLoadedWith39) {
     dir.write("KORVANEX.CFG", cfg);
     RunOptions options;
     options.env = {"KORVANEX_DOS_FIRST=" + leave + " 40"};
-    const std::time_t before = std::time(nullptr);
+    const std::time_t before = clock_before_run();
     const RunResult result = run_korvanex(dir.path(), options);
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = clock_after_run();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, kSuccessOutput);
     expect_board(dir, cfg, {{"NEWS.ANS", kColor}, {"NEWS.ASC", kAscii}}, before, after);
@@ -823,9 +823,9 @@ TEST_P(FreeDosMachine, EndsTheRunWithoutAPromptOrAByteOnTheLine) {
   options.env = c.env;
   options.env.push_back("KORVANEX_DOS_SERIAL=" + serial);
   if (!c.first.empty()) options.env.push_back("KORVANEX_DOS_FIRST=" + dos_tool(c.first.c_str()));
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = clock_before_run();
   const RunResult result = run_korvanex(dir.path(), options);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = clock_after_run();
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.out, c.out);

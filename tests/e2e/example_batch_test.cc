@@ -188,9 +188,9 @@ TEST_P(WindowsExampleBatch, LogsWhatWentWrongAndTellsTheMailer) {
   RunOptions options;
   options.program = "cmd";
   options.args = {"/c", board + "\\stamp.bat"};
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = clock_before_run();
   const RunResult result = run_korvanex(dir.path(), options);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = clock_after_run();
   EXPECT_EQ(result.status, c.errorlevel);
   EXPECT_EQ(result.out, "");
 
@@ -338,9 +338,9 @@ TEST_P(DosExampleBatch, LogsWhatTheDosNotesSay) {
     const std::size_t asked = memory_asked(korvanex_program());
     options.env.push_back("KORVANEX_DOS_FIRST=" + leave + " " + std::to_string((asked - 1) / 1024));
   }
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = clock_before_run();
   const RunResult result = run_korvanex(dir.path(), options);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = clock_after_run();
   EXPECT_EQ(result.status, c.mailer_level);
   EXPECT_EQ(result.out, "");
 
