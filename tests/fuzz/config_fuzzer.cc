@@ -49,11 +49,42 @@ void require(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-// One line as the file holds it, before its LF: too long when it holds more
-// than `bound` bytes besides one CR at its end.
-bool too_long(std::string_view raw, std::size_t bound) {
-  const std::size_t counted = raw.size() - (raw.ends_with('\r') ? 1 : 0);
-  return counted > bound;
+// True when `part`, the start of a line as the file holds it, already makes
+// the line too long: without one CR at its end and without the spaces at its
+// end (a CR among them is no space and ends no run of them), it holds more
+// than `bound` bytes; or it holds more than twice the bound and one in all,
+// so that a line of endless spaces is refused too. Once a part does, every
+// longer one does.
+bool makes_too_long(std::string_view part, std::size_t bound) {
+  std::size_t counted = part.size();
+  if (part.ends_with('\r')) --counted;
+  for (std::size_t i = part.size(); i > 0; --i) {
+    const char byte = part[i - 1];
+    if (byte == ' ') {
+      --counted;
+    } else if (byte != '\r') {
+      break;
+    }
+  }
+  return counted > bound || part.size() > 2 * bound + 1;
+}
+
+// How many bytes of the line `raw` (before its LF) the reader takes before it
+// knows the line is too long: the shortest start of it that makes it so, or
+// 0 when none does and the line is taken whole.
+std::size_t known_too_long_at(std::string_view raw, std::size_t bound) {
+  if (!makes_too_long(raw, bound)) return 0;
+  std::size_t shortest_known = raw.size();
+  std::size_t longest_unknown = 0;
+  while (shortest_known - longest_unknown > 1) {
+    const std::size_t middle = longest_unknown + (shortest_known - longest_unknown) / 2;
+    if (makes_too_long(raw.substr(0, middle), bound)) {
+      shortest_known = middle;
+    } else {
+      longest_unknown = middle;
+    }
+  }
+  return shortest_known;
 }
 
 // The line `raw` as a path: its bytes with every CR dropped, then the
@@ -73,9 +104,10 @@ std::string path_of(std::string_view raw) {
 // two lines, split at LF, are the color path and the ASCII path, each with
 // every CR dropped and then the spaces at its end; a line the text does not
 // hold is an empty path, and nothing after the second LF is taken. A line
-// is too long when it holds more than the bound besides a CR at its end:
-// that is known at the byte past the bound, or, when that byte is a CR, at
-// the byte after it, and nothing further is taken.
+// is too long when it holds more than the bound besides a CR and the spaces
+// at its end, or more than twice the bound and one in all: that is known at
+// the first byte that makes it so (makes_too_long), and nothing further is
+// taken.
 Expected expected_reading(std::string_view file, std::size_t bound) {
   Expected expected;
   if (starts_utf16(file)) {
@@ -94,8 +126,8 @@ Expected expected_reading(std::string_view file, std::size_t bound) {
     const std::size_t lf = text.find('\n', start);
     const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
     const std::string_view raw = text.substr(start, end - start);
-    if (too_long(raw, bound)) {
-      return {{}, line + 1, false, skipped + start + bound + (raw[bound] == '\r' ? 2 : 1)};
+    if (const std::size_t known = known_too_long_at(raw, bound); known != 0) {
+      return {{}, line + 1, false, skipped + start + known};
     }
     *paths[line] = path_of(raw);
     if (lf == std::string_view::npos) break;
@@ -140,8 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What the dialog stores reads back as the paths it was given, as DOS
   // names the files: without the spaces at their end, and the first without
   // a UTF-8 byte-order mark at its start. A first path that starts with a
-  // UTF-16 mark makes the file UTF-16 text; a path longer than the bound is
-  // refused at its line.
+  // UTF-16 mark makes the file UTF-16 text; a path too long for the bound,
+  // as its line holds it (the first with the CR of its line end), is refused
+  // at its line.
   const BulletinPaths stored = storable_paths(bytes);
   const bool utf16 = starts_utf16(stored.color_name);
   const std::string color = stored.color_name.starts_with(kUtf8Mark)
@@ -149,10 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 : stored.color_name;
   for (const std::size_t bound : kBounds) {
     const seam::ConfigRead back = seam::read_config(config_file_bytes(stored), bound);
-    const int too_long = utf16                              ? 0
-                         : color.size() > bound             ? 1
-                         : stored.ascii_name.size() > bound ? 2
-                                                            : 0;
+    const int too_long = utf16                                       ? 0
+                         : makes_too_long(color + '\r', bound)       ? 1
+                         : makes_too_long(stored.ascii_name, bound) ? 2
+                                                                     : 0;
     require(back.utf16 == utf16);
     require(back.line_too_long == too_long);
     if (!utf16 && too_long == 0) {
