@@ -8,6 +8,11 @@
 #     means and what to do, by tools/messages.py, so an edit of either by
 #     hand without making them again fails, naming the message by its line
 #     of README.md and the command that makes it again;
+#   - the messages the DOS notes' sections on refusals and on DOS's reasons
+#     explain are messages the DIAGNOSTICS explain (tools/messages.py):
+#     each message line they quote is one, and each reason of korvanex's
+#     own they quote is one's reason, so one the manual lacks, or spelt
+#     otherwise, fails, named by its line of docs/dos.txt;
 #   - MAINTAINING.md's section "Benchmark": the bytes each run writes are
 #     the sizes of the golden files (the colour and ASCII bulletins, and the
 #     credits panel on standard output, in CP437 under LC_ALL=C and in UTF-8
@@ -145,6 +150,6 @@ check_line_bounds
 check_golden_stamps
 
 [ "$failures" -eq 0 ] || exit 1
-echo "09-docs-agree: README.md's messages are docs/korvanex.1's;" \
+echo "09-docs-agree: README.md's messages are docs/korvanex.1's, and docs/dos.txt explains only its messages;" \
   "MAINTAINING.md's benchmark gives the golden files' sizes and bench/run.sh's target;" \
   "the documents give src/run/korvanex_cfg.h's bounds of a line and the golden stamp"
