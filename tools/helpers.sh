@@ -306,6 +306,40 @@ system_examples() {
   find "$dir" -maxdepth 1 -type f | LC_ALL=C sort
 }
 
+# The names an archive of a release holds for the system $1, in the folder
+# $2 (korvanex-<version>), one a line, in the order tar and zip list them
+# (by name, byte for byte): the one list of what each release file holds,
+# which tools/release.sh's archive_files makes, .ci/checks/60-release.sh
+# finds in every archive and .ci/checks/08-readme-targets.sh finds in the
+# README's "Installing from the release file". Its examples are those of
+# the system (system_examples), in examples/ for Linux, beside the program
+# for Windows and DOS; a DOS archive has no folder, its names at its top.
+archive_contents() {
+  local system=$1 folder=$2 example
+  case "$system" in
+    dos)
+      {
+        printf '%s\n' FILE_ID.DIZ KORVANEX.EXE LICENSE.TXT README.TXT
+        while IFS= read -r example; do echo "${example##*/}"; done < <(system_examples dos)
+      } | LC_ALL=C sort
+      ;;
+    linux)
+      printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
+        "$folder/README.md" "$folder/examples/"
+      while IFS= read -r example; do echo "$folder/examples/${example##*/}"; done < <(system_examples linux)
+      printf '%s\n' "$folder/korvanex" "$folder/korvanex.1"
+      ;;
+    windows)
+      {
+        printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" "$folder/README.md" \
+          "$folder/docs/" "$folder/docs/korvanex.txt" "$folder/docs/windows.md" "$folder/korvanex.exe"
+        while IFS= read -r example; do echo "$folder/${example##*/}"; done < <(system_examples windows)
+      } | LC_ALL=C sort
+      ;;
+    *) fail "tools/helpers.sh does not know what an archive for ${system:-(none)} holds" ;;
+  esac
+}
+
 # The Debian packages that build korvanex and run its test suite natively:
 # the compiler, CMake, GoogleTest, setpriv (util-linux), with which the
 # tests run korvanex as another user, strace, with which they fail a chosen

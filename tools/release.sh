@@ -65,7 +65,9 @@ build_preset() {
 # notes, the manual page as text and its batch file beside the program, and
 # both the README, the licence and the changelog; a DOS one holds the DOS
 # notes as README.TXT, the licence as LICENSE.TXT, its description as
-# FILE_ID.DIZ, DOS texts with 8.3 names, and its batch file.
+# FILE_ID.DIZ, DOS texts with 8.3 names, and its batch file. The names are
+# archive_contents of tools/helpers.sh, which .ci/checks/60-release.sh
+# finds in every archive made.
 archive_files() {
   local build=$1 system=$2 program format layout example
   describe_system "$system"

@@ -15,6 +15,11 @@
 #     and each row's release file and Debian package (none for a target
 #     without one) are those of one target; the Debian architectures that
 #     `dpkg --print-architecture` may print are the table's, each once;
+#   - README.md, "Installing from the release file": the list of what
+#     each system's archive holds is what archive_contents of
+#     tools/helpers.sh gives (the files 60-release.sh finds in the
+#     archives), a name ending in "/" standing for the folder and all in
+#     it, so a file left out, or one listed that the archive lacks, fails;
 #   - README.md, "Quick start": the native suite's packages are
 #     native_suite_packages of tools/helpers.sh, in its order;
 #   - docs/windows.md: the builds are the targets of the system windows,
@@ -156,6 +161,58 @@ check_build_table() {
   done
 }
 
+# The README's subsection, under "## Installing from the release file",
+# that lists what an archive of the system $1 holds.
+archive_section() {
+  case "$1" in
+    linux) echo "### Other Linux: the tar.gz" ;;
+    windows) echo "### Windows: the zip" ;;
+    dos) echo "### DOS: the zip" ;;
+  esac
+}
+
+# Each system's subsection of the README's Installing from the release
+# file lists, one a list item, each as its item's first literal (Windows'
+# "\" read as "/"), the names its archive holds (archive_contents, with
+# the folder left out): each listed name is one of them, and each of them
+# is listed, or lies in a listed folder ("examples/"), or is a folder of a
+# listed name ("docs/").
+check_archive_lists() {
+  local systems system section listed wanted name covered entry target
+  systems=$(for target in "${targets[@]}"; do
+    read -r _ _ _ system <<<"$target"
+    echo "$system"
+  done | LC_ALL=C sort -u)
+  for system in $systems; do
+    section=$(archive_section "$system")
+    if [ -z "$section" ]; then
+      disagree "08-readme-targets.sh knows no subsection of README.md's Installing from the release file for the system $system"
+      continue
+    fi
+    # shellcheck disable=SC2016 # Markdown's backticks, not the shell's
+    listed=$(markdown_section README.md "$section" | awk '/^```/ { fenced = !fenced } !fenced && /^- `/' |
+      sed -E -e 's/^- `([^`]*)`.*/\1/' -e 's|\\|/|g')
+    [ -n "$listed" ] || disagree "README.md's \"${section#\#\#\# }\" lists no file of the archive"
+    wanted=$(archive_contents "$system" korvanex-VERSION | sed 's|^korvanex-VERSION/||' | grep -v '^$')
+    while IFS= read -r name; do
+      [ -z "$name" ] || grep -qxF -- "$name" <<<"$wanted" ||
+        disagree "README.md's \"${section#\#\#\# }\" lists $name, which the $system archive does not hold (archive_contents in tools/helpers.sh)"
+    done <<<"$listed"
+    while IFS= read -r name; do
+      covered=""
+      while IFS= read -r entry; do
+        [ -n "$entry" ] || continue
+        if [ "$name" = "$entry" ] || { [[ "$entry" == */ ]] && [[ "$name" == "$entry"* ]]; } ||
+          { [[ "$name" == */ ]] && [[ "$entry" == "$name"* ]]; }; then
+          covered=1
+        fi
+      done <<<"$listed"
+      [ -n "$covered" ] ||
+        disagree "README.md's \"${section#\#\#\# }\" does not list $name, which the $system archive holds (archive_contents in tools/helpers.sh)"
+    done <<<"$wanted"
+  done
+}
+
 # README.md's Quick start names the native suite's packages, the one
 # literal that starts with g++, as native_suite_packages does.
 check_native_packages() {
@@ -188,10 +245,11 @@ failures=0
 table_targets
 check_release_files
 check_machine_table
+check_archive_lists
 check_architecture_list
 check_build_table
 check_native_packages
 check_windows_notes
 
 [ "$failures" -eq 0 ] || exit 1
-echo "08-readme-targets: README.md, MAINTAINING.md and docs/windows.md list the ${#targets[@]} targets of tools/targets.txt, their packages and architectures, and the native suite's packages"
+echo "08-readme-targets: README.md, MAINTAINING.md and docs/windows.md list the ${#targets[@]} targets of tools/targets.txt, their packages and architectures, what each archive holds, and the native suite's packages"

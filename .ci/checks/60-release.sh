@@ -6,8 +6,9 @@
 # time zone), gives byte-identical dist/ trees, their build records
 # included. Each dist/ passes sha256sum -c, names its files after the
 # project version, holds a build record of the commit and of the packages
-# installed here, holds in its archives the files MAINTAINING.md's table
-# of release files lists, ships only hardened programs
+# installed here, holds in its archives exactly the files archive_contents
+# of tools/helpers.sh names (which the README's lists of what each release
+# file holds are checked against), ships only hardened programs
 # (tools/check-hardening.sh), and its Debian packages pass lintian. The
 # archives carry the examples of their system byte for byte, and the
 # Windows ones the manual page as a CR LF text that mandoc renders.
@@ -201,37 +202,6 @@ check_hardening() {
   tools/check-hardening.sh "$dist" || fail "a shipped program lacks a protection"
 }
 
-# The names an archive for the system $1 holds, as MAINTAINING.md's table
-# of release files says, one a line, in the order tar and zip list them (by
-# name, byte for byte); its examples are those of the system
-# (system_examples), in examples/ for Linux, beside the program for Windows
-# and DOS.
-archive_contents() {
-  local example
-  case "$1" in
-    dos)
-      {
-        printf '%s\n' FILE_ID.DIZ KORVANEX.EXE LICENSE.TXT README.TXT
-        while IFS= read -r example; do echo "${example##*/}"; done < <(system_examples dos)
-      } | LC_ALL=C sort
-      ;;
-    linux)
-      printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" \
-        "$folder/README.md" "$folder/examples/"
-      while IFS= read -r example; do echo "$folder/examples/${example##*/}"; done < <(system_examples linux)
-      printf '%s\n' "$folder/korvanex" "$folder/korvanex.1"
-      ;;
-    windows)
-      {
-        printf '%s\n' "$folder/" "$folder/CHANGELOG.md" "$folder/LICENSE" "$folder/README.md" \
-          "$folder/docs/" "$folder/docs/korvanex.txt" "$folder/docs/windows.md" "$folder/korvanex.exe"
-        while IFS= read -r example; do echo "$folder/${example##*/}"; done < <(system_examples windows)
-      } | LC_ALL=C sort
-      ;;
-    *) fail "60-release.sh does not know what an archive for $1 holds" ;;
-  esac
-}
-
 # Every example of the system $4 in the archive $1 of the kind $2, under
 # the folder $3 (with its "/", or empty), is its file of docs/examples/
 # byte for byte: the Windows and DOS batch files with their CR LF.
@@ -274,10 +244,10 @@ archive_member() {
   esac
 }
 
-# The archive of the table row $1 holds what MAINTAINING.md's table of
-# release files says, in the folder korvanex-<version>/ (at its top for a
-# flat layout), for the system of its row; its program is for the machine
-# of its row and is the one its package installs. A DOS archive's texts
+# The archive of the table row $1 holds exactly what archive_contents
+# (tools/helpers.sh) says of the system of its row, in the folder
+# korvanex-<version>/ (at its top for a flat layout); its program is for
+# the machine of its row and is the one its package installs. A DOS archive's texts
 # are DOS texts of their sources, and its program runs under the row's
 # emulator.
 check_archive() {
@@ -289,7 +259,7 @@ check_archive() {
   file="$dist/$folder-$archive.$kind"
   top="$folder/"
   [ "$layout" != flat ] || top=""
-  expected=$(archive_contents "$system")
+  expected=$(archive_contents "$system" "$folder")
   [ "$(archive_listing "$file" "$kind")" = "$expected" ] ||
     fail "${file##*/} does not hold exactly: $expected"
   archive_member "$file" "$kind" "$top$program" >"$work/program"
