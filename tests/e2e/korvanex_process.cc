@@ -587,7 +587,10 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
                   << " did not start: " << result.not_started
                   << "; its standard error: " << shortened(result.err);
   }
-  if (machine().system == System::kDos) result.out = from_dos_text(result.out);
+  // A run that never started printed the runner's words, not DOS text.
+  if (machine().system == System::kDos && result.not_started.empty()) {
+    result.out = from_dos_text(result.out);
+  }
   if (in_fd >= 0) close(in_fd);
   close(out_fd);
   close(err_fd);
