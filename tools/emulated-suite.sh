@@ -122,7 +122,9 @@ trap cleanup EXIT
 # Makes the Wine prefixes once, for every Windows target of this run: one
 # for the user running this script and, when that is root, one owned by
 # nobody for the suite's runs as nobody (Wine refuses a prefix its user does
-# not own). Both run the 64-bit and the 32-bit program.
+# not own). Each is a 64-bit prefix, with syswow64 for 32-bit programs, so
+# both loaders use it: the 64-bit one for the 64-bit program, the 32-bit one
+# (Debian's wine) for the 32-bit program.
 setup_wine() {
   [ -n "$wine_ready" ] && return 0
   export WINEDEBUG=-all
@@ -183,12 +185,14 @@ for target in "$@"; do
     # there, and elsewhere the suite under FreeDOS skips without them.
     runner_available "$runner" "the test suite against ${target}'s ${program} under ${runner}" ||
       continue
-    case "$runner" in
-      wine | wine\ *)
-        setup_wine
-        wine cmd /c exit >/dev/null 2>&1 || fail "Wine cannot run a program in ${WINEPREFIX}"
-        ;;
-    esac
+    if [ "$system" = windows ]; then
+      setup_wine
+      # The runner's own loader (the 32-bit or the 64-bit one) in the prefix
+      # wineboot made.
+      read -ra runner_words <<<"$runner"
+      "${runner_words[@]}" cmd /c exit >/dev/null 2>&1 ||
+        fail "${runner} cannot run a program in ${WINEPREFIX}"
+    fi
     echo "-- the test suite against ${target}'s ${program} under ${runner}"
     KORVANEX_BIN="$bin" KORVANEX_RUNNER="$runner" "$native_runner"
   done
