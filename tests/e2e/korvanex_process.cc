@@ -180,6 +180,7 @@ enum class StartStep : unsigned char {
   kFileSizeLimit,
   kInput,
   kOutput,
+  kConsole,
   kExecute,
 };
 
@@ -220,6 +221,7 @@ std::string start_failure_from(int report_fd, const std::string& command,
     case StartStep::kOutput:
       what = "cannot open " + options.output_file.value_or("") + " as its standard output";
       break;
+    case StartStep::kConsole: what = "cannot open the terminal of its standard error"; break;
     case StartStep::kExecute: what = "cannot execute " + command; break;
   }
   return what + ": " + std::strerror(failure.error);
@@ -541,7 +543,7 @@ RunResult run_korvanex(const fs::path& dir, const RunOptions& options) {
     }
     if (console_path != nullptr) {
       const int fd = open(console_path, O_RDWR | O_NOCTTY);
-      if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(125);
+      if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) fail_start(report_fds[1], StartStep::kConsole);
     } else {
       dup2(err_fd, STDERR_FILENO);
     }
